@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// The main window's record of the current assessment.
+struct AssessmentState {
+    int Sex = 2;  // 1 male, 2 female
+    double Height = 0;
+    double Weight = 0;
+    double IdealWeight = 0;
+    double UpperStandard = 0;  // 110 %
+    double LowerStandard = 0;  // 90 %
+    double UpperHeavy = 0;     // 120 %
+    float LowerThin = 0;       // 80 %, held in single precision
+    QString Pronoun;
+    QString BodyType;
+    QString AdviceText;
+    QString MethodName;
+    double GoldenWeightLow = 0;
+    double GoldenWeightHigh = 0;
+    double GoldenBust = 0;
+    double GoldenWaist = 0;
+    double GoldenHips = 0;
+    float GoldenThighLow = 0;  // single precision
+    double GoldenThighHigh = 0;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
+#include "chart/Canvas.h"
+
+// The chart area PicAns: draws into a kept image at the screen's pixel ratio, so a chart
+// stays sharp on HiDPI screens and survives being covered until the next drawing or clear.
+class ChartSurface : public QWidget, public Canvas {
+    Q_OBJECT
+public:
+    ChartSurface(int widthTwips, int heightTwips, QWidget* parent = nullptr);
+
+    void SetBackColor(Rgb color) override;
+    void Clear() override;
+    void DrawLine(float x1, float y1, float x2, float y2, Rgb color) override;
+    void DrawCircle(float cx, float cy, float radius, Rgb outline, bool filledBlack) override;
+    void DrawText(float x, float y, int fontSize, Rgb color, const QString& text) override;
+
+    const QImage& Image() const { return m_image; }
+    Rgb BackColor() const { return m_back; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void EnsureImage();
+
+    Rgb m_back{255, 255, 210};
+    QImage m_image;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+#include "assessment/AssessmentState.h"
+#include "chart/Canvas.h"
+#include "settings/Star.h"
+#include "weightlog/WeightLog.h"
+
+inline constexpr int kChartWidth = 3130;
+inline constexpr int kChartHeight = 1800;
+
+// What the window changes besides the surface: the caption of the result frame.
+struct ChartOutcome {
+    std::optional<QString> Caption;
+};
+
+// The "開始繪製" click after the log has been loaded into `log`. In limit mode "A" the
+// method of `methodIndex` runs for the newest entry's height; Height and Weight are put back.
+ChartOutcome DrawControlChart(Canvas& canvas, const Star::ChartSettings& settings,
+                              AssessmentState& state, WeightLog& log, int methodIndex,
+                              const QString& methodText, const QString& logPath = kWeightLogFile);

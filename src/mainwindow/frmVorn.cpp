@@ -1,0 +1,290 @@
+#include "mainwindow/frmVorn.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <optional>
+
+#include "assessment/AnalysisCommand.h"
+#include "chart/ChartSurface.h"
+#include "common/Twips.h"
+#include "mainwindow/Fonts.h"
+#include "mainwindow/KeyFilter.h"
+
+namespace {
+
+constexpr int kClientWidth = 3465;
+constexpr int kClientHeight = 4275;
+constexpr int kClientLeft = 4080;
+constexpr int kClientTop = 2115;
+
+const QString kGoldenItem = QStringLiteral("性感黃金比例");
+
+// The banner's addresses sit under a reserved example domain.
+const QString kBanner = QStringLiteral(
+    "Vornix Ver 1.0　[1999.2.28]\r\n"
+    "\r\n"
+    "[HomePage]\r\n"
+    "https://vornix.example.com/\r\n"
+    "\r\n"
+    "[E-mail Address]\r\n"
+    "support@vornix.example.com\r\n");
+
+void Place(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(Twips::ToPixels(left), Twips::ToPixels(top), Twips::ToPixels(width),
+                   Twips::ToPixels(height));
+}
+
+template <typename T, typename... Args>
+T* Make(QWidget* parent, const char* name, Args&&... args) {
+    auto* w = new T(std::forward<Args>(args)..., parent);
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+QColor ToQColor(Rgb c) { return QColor(c.Red, c.Green, c.Blue); }
+
+void SetColors(QWidget* w, QPalette::ColorRole backRole, Rgb back, std::optional<Rgb> text = {}) {
+    QPalette p = w->palette();
+    p.setColor(backRole, ToQColor(back));
+    if (text) {
+        p.setColor(QPalette::Text, ToQColor(*text));
+        p.setColor(QPalette::ButtonText, ToQColor(*text));
+        p.setColor(QPalette::WindowText, ToQColor(*text));
+    }
+    w->setPalette(p);
+}
+
+// Brings the controls of one container into their front-to-back order.
+void StackFrontToBack(std::initializer_list<QWidget*> frontToBack) {
+    for (auto it = std::rbegin(frontToBack); it != std::rend(frontToBack); ++it) (*it)->raise();
+}
+
+QString Displayed(const QString& text) {
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return shown;
+}
+
+}  // namespace
+
+frmVorn::frmVorn(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("frmVorn"));
+    setWindowTitle(QStringLiteral("Vornix v1.0"));
+    setFont(MingFont(9.75));
+    setFixedSize(Twips::ToPixels(kClientWidth), Twips::ToPixels(kClientHeight));
+    move(Twips::ToPixels(kClientLeft), Twips::ToPixels(kClientTop));
+    setGeometry(Twips::ToPixels(kClientLeft), Twips::ToPixels(kClientTop), width(), height());
+
+    BuildControls();
+
+    // Startup: the window's own values, then the chart settings.
+    m_state.Sex = 2;
+    m_state.Height = 0;
+    m_state.Weight = 0;
+    m_viewMode = QLatin1Char('T');
+    cboMode->setCurrentIndex(0);
+    LoadSettings();
+
+    txtHigh->setFocus();
+}
+
+frmVorn::~frmVorn() = default;
+
+void frmVorn::BuildControls() {
+    const QFont small = MingFont(9);
+    const QFont smallBold = MingFont(9, true);
+
+    cmdClean = Make<QPushButton>(this, "cmdClean", QStringLiteral("結束"));
+    Place(cmdClean, 2590, 1125, 700, 320);
+    cmdSet = Make<QPushButton>(this, "cmdSet", QStringLiteral("設定"));
+    Place(cmdSet, 2590, 690, 700, 320);
+    cmdRun = Make<QPushButton>(this, "cmdRun", QStringLiteral("分析"));
+    Place(cmdRun, 2590, 270, 700, 320);
+    fraRun = Make<QGroupBox>(this, "fraRun");
+    Place(fraRun, 2485, 75, 915, 1485);
+    fraRun->setFont(small);
+
+    fraData = Make<QGroupBox>(this, "fraData", QStringLiteral("基本資料"));
+    Place(fraData, 60, 75, 2455, 1485);
+    optMan = Make<QRadioButton>(fraData, "optMan", QStringLiteral("男性"));
+    Place(optMan, 1545, 345, 690, 180);
+    txtWeight = Make<QLineEdit>(fraData, "txtWeight");
+    Place(txtWeight, 810, 1005, 735, 270);
+    txtHigh = Make<QLineEdit>(fraData, "txtHigh");
+    Place(txtHigh, 810, 660, 735, 270);
+    optWom = Make<QRadioButton>(fraData, "optWom", QStringLiteral("女性"));
+    Place(optWom, 780, 300, 810, 285);
+    lblWeight = Make<QLabel>(fraData, "lblWeight", QStringLiteral("體重："));
+    Place(lblWeight, 180, 1050, 600, 195);
+    lblKg = Make<QLabel>(fraData, "lblKg", QStringLiteral("公斤"));
+    Place(lblKg, 1650, 1050, 510, 195);
+    lblCm = Make<QLabel>(fraData, "lblCm", QStringLiteral("公分"));
+    Place(lblCm, 1650, 700, 525, 195);
+    lblHigh = Make<QLabel>(fraData, "lblHigh", QStringLiteral("身高："));
+    Place(lblHigh, 180, 705, 600, 195);
+    lblSex = Make<QLabel>(fraData, "lblSex", QStringLiteral("性別："));
+    Place(lblSex, 180, 350, 600, 195);
+
+    fraAns = Make<QGroupBox>(this, "fraAns", QStringLiteral("結果分析"));
+    Place(fraAns, 60, 2085, 3340, 2145);
+    cmdLoad = Make<QPushButton>(fraAns, "cmdLoad", QStringLiteral("資料列管"));
+    Place(cmdLoad, 200, 1700, 900, 270);
+    cmdLoad->setFont(small);
+    cmdAns = Make<QPushButton>(fraAns, "cmdAns", QStringLiteral("管制圖表"));
+    Place(cmdAns, 2230, 1700, 900, 270);
+    cmdAns->setFont(small);
+    txtAns = Make<QPlainTextEdit>(fraAns, "txtAns");
+    Place(txtAns, 100, 240, 3130, 1800);
+    PicAns = new ChartSurface(3130, 1800, fraAns);
+    PicAns->setObjectName(QStringLiteral("PicAns"));
+    Place(PicAns, 100, 240, 3130, 1800);
+
+    fraMode = Make<QGroupBox>(this, "fraMode");
+    Place(fraMode, 60, 1440, 3340, 555);
+    cboMode = Make<QComboBox>(fraMode, "cboMode");
+    Place(cboMode, 1150, 165, 2080, 315);
+    lblMode = Make<QLabel>(fraMode, "lblMode", QStringLiteral("測量方式："));
+    Place(lblMode, 180, 240, 1015, 195);
+
+    StackFrontToBack({cmdClean, cmdSet, cmdRun, fraRun, fraData, fraAns, fraMode});
+    StackFrontToBack({optMan, txtWeight, txtHigh, optWom, lblWeight, lblKg, lblCm, lblHigh, lblSex});
+    StackFrontToBack({cmdLoad, cmdAns, txtAns, PicAns});
+    StackFrontToBack({cboMode, lblMode});
+
+    // Height and weight boxes.
+    m_keyFilter = new KeyFilter(KeyFilter::Accept::DigitsAndPoint, this);
+    for (QLineEdit* box : {txtHigh, txtWeight}) {
+        box->setMaxLength(5);
+        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        box->setFont(smallBold);
+        SetColors(box, QPalette::Base, {192, 255, 255});
+        m_keyFilter->Guard(box);
+    }
+
+    // Result box: read-only but selectable and copyable.
+    txtAns->setReadOnly(true);
+    txtAns->setTabChangesFocus(true);
+    txtAns->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    SetColors(txtAns, QPalette::Base, {192, 255, 192});
+    SetAnsColor({0, 128, 0});
+    SetAnsText(kBanner);
+    PicAns->setFocusPolicy(Qt::NoFocus);
+
+    // Method list, with the item data beside each item.
+    cboMode->setEditable(false);
+    SetColors(cboMode, QPalette::Base, {255, 255, 192}, Rgb{0, 0, 64});
+    SetColors(cboMode, QPalette::Button, {255, 255, 192}, Rgb{0, 0, 64});
+    const std::pair<const char*, int> items[] = {
+        {"標準體重計算法", 0}, {"體格檢查計算法", 1}, {"理想體重計算法", 2},
+        {"BMI 身體質量指數", 3}, {"LOEENZ 體重測試法", 0}, {"性感黃金比例", 0}};
+    for (const auto& [text, data] : items) cboMode->addItem(QString::fromUtf8(text), data);
+
+    // Enter clicks only the focused button; no button is the default or the cancel button.
+    for (QPushButton* b : {cmdClean, cmdSet, cmdRun, cmdLoad, cmdAns}) b->setAutoDefault(true);
+
+    // The start selection is set before the handlers are connected.
+    optWom->setChecked(true);
+    connect(optMan, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) optMan_Click();
+    });
+    connect(optWom, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) optWom_Click();
+    });
+    connect(cmdAns, &QPushButton::clicked, this, &frmVorn::cmdAns_Click);
+    connect(cmdClean, &QPushButton::clicked, this, [this] { close(); });
+    connect(cmdRun, &QPushButton::clicked, this, &frmVorn::cmdRun_Click);
+    connect(cmdLoad, &QPushButton::clicked, this, &frmVorn::cmdLoad_Click);
+    connect(cmdSet, &QPushButton::clicked, this, &frmVorn::cmdSet_Click);
+
+    // Keyboard order by tab index; frames and labels take no focus.
+    const QWidget* order[] = {txtHigh, txtWeight, cmdRun, optWom, optMan, cboMode,
+                              cmdClean, cmdSet, txtAns, cmdAns, cmdLoad};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
+    }
+}
+
+void frmVorn::SetAnsText(const QString& text) {
+    m_ansText = text;
+    txtAns->setPlainText(Displayed(text));
+}
+
+void frmVorn::SetAnsColor(Rgb color) {
+    m_ansColor = color;
+    QPalette p = txtAns->palette();
+    p.setColor(QPalette::Text, ToQColor(color));
+    txtAns->setPalette(p);
+}
+
+void frmVorn::optMan_Click() {
+    m_state.Sex = 1;
+    if (cboMode->currentIndex() == 5) cboMode->setCurrentIndex(0);
+    cboMode->removeItem(5);
+}
+
+void frmVorn::optWom_Click() {
+    m_state.Sex = 2;
+    cboMode->addItem(kGoldenItem, 0);
+}
+
+void frmVorn::cmdAns_Click() {
+    if (m_viewMode == QLatin1Char('T')) {
+        if (m_state.Sex == 2) {
+            if (cboMode->currentIndex() == 5) cboMode->setCurrentIndex(0);
+            cboMode->removeItem(5);
+        }
+        txtAns->lower();
+        m_viewMode = QLatin1Char('P');
+        fraAns->setTitle(QStringLiteral("管制圖表"));
+        cmdAns->setText(QStringLiteral("結果分析"));
+        cmdLoad->setText(QStringLiteral("開始繪製"));
+        for (QWidget* w : std::initializer_list<QWidget*>{txtHigh, txtWeight, cmdRun, optMan, optWom}) {
+            w->setEnabled(false);
+        }
+    } else if (m_viewMode == QLatin1Char('P')) {
+        if (m_state.Sex == 2) cboMode->addItem(kGoldenItem, 0);
+        PicAns->lower();
+        m_viewMode = QLatin1Char('T');
+        fraAns->setTitle(QStringLiteral("結果分析"));
+        cmdAns->setText(QStringLiteral("管制圖表"));
+        cmdLoad->setText(QStringLiteral("資料列管"));
+        for (QWidget* w : std::initializer_list<QWidget*>{txtHigh, txtWeight, cmdRun, optMan, optWom}) {
+            w->setEnabled(true);
+        }
+    }
+}
+
+void frmVorn::cmdRun_Click() {
+    const AnalysisOutcome outcome = RunAnalysis(m_state, txtHigh->text(), txtWeight->text(),
+                                                cboMode->currentIndex(), cboMode->currentText());
+    PicAns->Clear();
+    switch (outcome.What) {
+        case AnalysisOutcome::RefuseHeight:
+            txtHigh->clear();
+            txtHigh->setFocus();
+            break;
+        case AnalysisOutcome::RefuseWeight:
+            txtWeight->clear();
+            txtWeight->setFocus();
+            break;
+        case AnalysisOutcome::ShowText:
+            SetAnsColor(outcome.Result.Color);
+            SetAnsText(outcome.Result.Text);
+            break;
+        case AnalysisOutcome::Nothing: break;
+    }
+}
+
+void frmVorn::cmdLoad_Click() {}
+
+void frmVorn::cmdSet_Click() {}
+
+void frmVorn::LoadSettings() {}

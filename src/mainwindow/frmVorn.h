@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QDate>
+#include <QWidget>
+#include <functional>
+
+#include "assessment/AssessmentState.h"
+#include "common/Color.h"
+#include "weightlog/WeightLog.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class ChartSurface;
+class KeyFilter;
+
+// The main window: inputs, commands and the result area with its two faces.
+class frmVorn : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmVorn(QWidget* parent = nullptr);
+    ~frmVorn() override;
+
+    // The result box's text exactly as the commands wrote it (CR LF kept) and its colour.
+    const QString& AnsText() const { return m_ansText; }
+    Rgb AnsColor() const { return m_ansColor; }
+    QChar ViewMode() const { return m_viewMode; }
+    const AssessmentState& State() const { return m_state; }
+    ChartSurface* Surface() const { return PicAns; }
+
+    // Seams for tests: today's date and the answer to the new-log question.
+    std::function<QDate()> Today = [] { return QDate::currentDate(); };
+    std::function<bool(QWidget*)> AskNewLog;
+
+private:
+    void BuildControls();
+    void SetAnsText(const QString& text);
+    void SetAnsColor(Rgb color);
+
+    void optMan_Click();
+    void optWom_Click();
+    void cmdAns_Click();
+    void cmdRun_Click();
+    void cmdLoad_Click();
+    void cmdSet_Click();
+    void LoadSettings();
+
+    QPushButton* cmdClean = nullptr;
+    QPushButton* cmdSet = nullptr;
+    QPushButton* cmdRun = nullptr;
+    QGroupBox* fraRun = nullptr;
+    QGroupBox* fraData = nullptr;
+    QRadioButton* optMan = nullptr;
+    QLineEdit* txtWeight = nullptr;
+    QLineEdit* txtHigh = nullptr;
+    QRadioButton* optWom = nullptr;
+    QLabel* lblWeight = nullptr;
+    QLabel* lblKg = nullptr;
+    QLabel* lblCm = nullptr;
+    QLabel* lblHigh = nullptr;
+    QLabel* lblSex = nullptr;
+    QGroupBox* fraAns = nullptr;
+    QPushButton* cmdLoad = nullptr;
+    QPushButton* cmdAns = nullptr;
+    QPlainTextEdit* txtAns = nullptr;
+    ChartSurface* PicAns = nullptr;
+    QGroupBox* fraMode = nullptr;
+    QComboBox* cboMode = nullptr;
+    QLabel* lblMode = nullptr;
+    KeyFilter* m_keyFilter = nullptr;
+
+    AssessmentState m_state;
+    WeightLog m_log;
+    QChar m_viewMode{'T'};
+    QString m_ansText;
+    Rgb m_ansColor{0, 128, 0};
+};
