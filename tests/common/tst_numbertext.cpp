@@ -1,0 +1,220 @@
+#include <QtTest>
+
+#include <clocale>
+#include <cstdio>
+#include <cmath>
+#include <limits>
+
+#include "common/Color.h"
+#include "common/NumberText.h"
+#include "common/Rounding.h"
+
+using namespace NumberText;
+
+class TestNumberText : public QObject {
+    Q_OBJECT
+private slots:
+    void parse_data();
+    void parse();
+    void parseOverflow();
+    void formatDouble_data();
+    void formatDouble();
+    void formatSingle_data();
+    void formatSingle();
+    void formatSetting_data();
+    void formatSetting();
+    void infinityRoundTrips();
+    void fifteenDigitsRoundTrip();
+    void sameUnderAnotherLocale();
+    void halvesToEven_data();
+    void halvesToEven();
+    void colorParts_data();
+    void colorParts();
+};
+
+void TestNumberText::parse_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("plain") << QByteArray("160") << 160.0;
+    QTest::newRow("leading zero") << QByteArray("050") << 50.0;
+    QTest::newRow("second point stops") << QByteArray("1.7.0") << 1.7;
+    QTest::newRow("leading blank") << QByteArray(" 160") << 160.0;
+    QTest::newRow("leading tab") << QByteArray("\t72.5") << 72.5;
+    QTest::newRow("trailing letters") << QByteArray("160abc") << 160.0;
+    QTest::newRow("empty") << QByteArray("") << 0.0;
+    QTest::newRow("letters only") << QByteArray("abc") << 0.0;
+    QTest::newRow("point only") << QByteArray(".") << 0.0;
+    QTest::newRow("sign only") << QByteArray("-") << 0.0;
+    QTest::newRow("point first") << QByteArray(".5") << 0.5;
+    QTest::newRow("negative point first") << QByteArray("-.25") << -0.25;
+    QTest::newRow("plus sign") << QByteArray("+7") << 7.0;
+    QTest::newRow("trailing point") << QByteArray("9.") << 9.0;
+    QTest::newRow("blank inside stops") << QByteArray("1 2") << 1.0;
+    QTest::newRow("no exponent") << QByteArray("1e5") << 1.0;
+    QTest::newRow("comma stops") << QByteArray("60,5") << 60.0;
+    QTest::newRow("minus zero is zero") << QByteArray("-0") << 0.0;
+    QTest::newRow("sign after blank then blank") << QByteArray(" - 5") << 0.0;
+    QTest::newRow("long fraction") << QByteArray("58.300000000000004") << 58.300000000000004;
+}
+
+void TestNumberText::parse() {
+    QFETCH(QByteArray, text);
+    QFETCH(double, expected);
+    const double value = ParseLeadingNumber(text);
+    QCOMPARE(value, expected);
+    QVERIFY(!std::signbit(value) || expected < 0);
+    QCOMPARE(ParseLeadingNumber(QString::fromLatin1(text)), expected);
+}
+
+void TestNumberText::parseOverflow() {
+    const QByteArray huge = "1" + QByteArray(400, '0');
+    QCOMPARE(ParseLeadingNumber(huge), std::numeric_limits<double>::infinity());
+    QCOMPARE(ParseLeadingNumber("-" + huge), -std::numeric_limits<double>::infinity());
+    QCOMPARE(ParseLeadingNumber("0." + QByteArray(400, '0') + "1"), 0.0);
+    // Full-width digits are not ASCII digits.
+    QCOMPARE(ParseLeadingNumber(QStringLiteral("１６０")), 0.0);
+}
+
+void TestNumberText::formatDouble_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("whole") << 160.0 << QByteArray("160");
+    QTest::newRow("15 digits hide the binary tail") << 58.300000000000004 << QByteArray("58.3");
+    QTest::newRow("sum of tenths") << 0.1 + 0.2 << QByteArray("0.3");
+    QTest::newRow("below one has a zero") << 0.5 << QByteArray("0.5");
+    QTest::newRow("negative") << -0.25 << QByteArray("-0.25");
+    QTest::newRow("zero") << 0.0 << QByteArray("0");
+    QTest::newRow("minus zero") << -0.0 << QByteArray("0");
+    QTest::newRow("third") << 1.0 / 3 << QByteArray("0.333333333333333");
+    QTest::newRow("large, no exponent") << 1e20 << QByteArray("100000000000000000000");
+    QTest::newRow("rounded to 15 digits") << 123456789012345678.0 << QByteArray("123456789012346000");
+    QTest::newRow("small, no exponent") << 0.00001 << QByteArray("0.00001");
+    QTest::newRow("rounding carries") << 9.9999999999999999 << QByteArray("10");
+    QTest::newRow("ten") << 10.0 << QByteArray("10");
+    QTest::newRow("tenths") << 47.7 << QByteArray("47.7");
+}
+
+void TestNumberText::formatDouble() {
+    QFETCH(double, value);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(FormatDouble(value), expected);
+}
+
+void TestNumberText::formatSingle_data() {
+    QTest::addColumn<float>("value");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("band 42.4") << 42.4f << QByteArray("42.4");
+    QTest::newRow("weight 66.3") << 66.3f << QByteArray("66.3");
+    QTest::newRow("quarter") << 60.25f << QByteArray("60.25");
+    QTest::newRow("seven digits") << 55.123456789f << QByteArray("55.12346");
+    QTest::newRow("third") << 1.0f / 3 << QByteArray("0.3333333");
+    QTest::newRow("zero") << 0.0f << QByteArray("0");
+    QTest::newRow("largest single") << std::numeric_limits<float>::max()
+                                    << QByteArray("340282300000000000000000000000000000000");
+}
+
+void TestNumberText::formatSingle() {
+    QFETCH(float, value);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(FormatSingle(value), expected);
+}
+
+void TestNumberText::formatSetting_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("whole") << 60.0 << QByteArray("60");
+    QTest::newRow("zero") << 0.0 << QByteArray("0");
+    QTest::newRow("half has no zero") << 0.5 << QByteArray(".5");
+    QTest::newRow("minus quarter") << -0.25 << QByteArray("-.25");
+    QTest::newRow("fraction") << 12.5 << QByteArray("12.5");
+    QTest::newRow("negative whole") << -5.0 << QByteArray("-5");
+    QTest::newRow("small") << 0.001 << QByteArray(".001");
+}
+
+void TestNumberText::formatSetting() {
+    QFETCH(double, value);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(FormatSetting(value), expected);
+    QCOMPARE(ParseLeadingNumber(expected), value);
+}
+
+void TestNumberText::infinityRoundTrips() {
+    const double inf = std::numeric_limits<double>::infinity();
+    QCOMPARE(ParseLeadingNumber(FormatDouble(inf)), inf);
+    QCOMPARE(ParseLeadingNumber(FormatDouble(-inf)), -inf);
+    const float finf = std::numeric_limits<float>::infinity();
+    QCOMPARE(Rounding::ToSingle(ParseLeadingNumber(FormatSingle(finf))), finf);
+    QVERIFY(!FormatDouble(inf).contains('e'));
+}
+
+void TestNumberText::fifteenDigitsRoundTrip() {
+    // Decimals of at most 15 significant digits come back as the same double.
+    const double samples[] = {170.0, 52.7, 38.85, 0.1, 123.456789012345, 99999.9999999999,
+                              1e-10, 3.14159265358979, 6.02214076e23, 165.5};
+    for (double v : samples) {
+        const QByteArray text = FormatDouble(v);
+        QVERIFY2(!text.contains('e') && !text.contains(' ') && !text.endsWith('.'), text);
+        QCOMPARE(ParseLeadingNumber(text), v);
+    }
+}
+
+void TestNumberText::sameUnderAnotherLocale() {
+    const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"};
+    const char* chosen = nullptr;
+    for (const char* name : names) {
+        if (std::setlocale(LC_ALL, name)) {
+            chosen = name;
+            break;
+        }
+    }
+    if (!chosen) QSKIP("no locale with a decimal comma is installed on this machine");
+    char printed[32];
+    std::snprintf(printed, sizeof printed, "%.1f", 58.3);
+    const double parsed = ParseLeadingNumber(QByteArray("58.3"));
+    const QByteArray written = FormatDouble(58.3);
+    const QByteArray setting = FormatSetting(0.5);
+    std::setlocale(LC_ALL, "C");
+    QCOMPARE(printed, "58,3");  // the trap is live: the C library would write a comma
+    QCOMPARE(parsed, 58.3);
+    QCOMPARE(written, QByteArray("58.3"));
+    QCOMPARE(setting, QByteArray(".5"));
+}
+
+void TestNumberText::halvesToEven_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("12.5 down") << 12.5 << 12;
+    QTest::newRow("13.5 up") << 13.5 << 14;
+    QTest::newRow("minus half") << -0.5 << 0;
+    QTest::newRow("just above half") << 12.500001 << 13;
+    QTest::newRow("too large") << 40000.0 << 32767;
+    QTest::newRow("too small") << -40000.0 << -32768;
+    QTest::newRow("top edge rounds over") << 32767.5 << 32767;
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 32767;
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 0;
+}
+
+void TestNumberText::halvesToEven() {
+    QFETCH(double, value);
+    QFETCH(int, expected);
+    QCOMPARE(int(Rounding::ToInt16HalfEven(value)), expected);
+}
+
+void TestNumberText::colorParts_data() {
+    QTest::addColumn<double>("part");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("half to even") << 12.5 << 12;
+    QTest::newRow("254.5 to even") << 254.5 << 254;
+    QTest::newRow("above range") << 300.0 << 255;
+    QTest::newRow("below range") << -3.0 << 0;
+    QTest::newRow("in range") << 180.0 << 180;
+}
+
+void TestNumberText::colorParts() {
+    QFETCH(double, part);
+    QFETCH(int, expected);
+    QCOMPARE(FormColor(part, 0, 0).Red, expected);
+}
+
+QTEST_GUILESS_MAIN(TestNumberText)
+#include "tst_numbertext.moc"
