@@ -1,0 +1,374 @@
+#include <QtTest>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <memory>
+
+#include "chart/ChartSurface.h"
+#include "mainwindow/Application.h"
+#include "mainwindow/frmVorn.h"
+#include "support/GuiTest.h"
+
+class TestFrmVorn : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void startup();
+    void layout_data();
+    void layout();
+    void keyFilter_data();
+    void keyFilter();
+    void pasteShortcutDoesNothing();
+    void methodListFollowsSex();
+    void methodListAcrossViews();
+    void viewSwitch();
+    void analysisShowsReport();
+    void analysisRefusals_data();
+    void analysisRefusals();
+    void analysisClearsChart();
+    void enterClicksOnlyFocusedButton();
+    void qtTextsAreChinese();
+
+private:
+    template <typename T>
+    T* Child(const char* name) {
+        T* w = m_window->findChild<T*>(QLatin1String(name));
+        if (!w) qFatal("no control %s", name);
+        return w;
+    }
+    QStringList Items() {
+        QStringList items;
+        auto* cbo = Child<QComboBox>("cboMode");
+        for (int i = 0; i < cbo->count(); ++i) items << cbo->itemText(i);
+        return items;
+    }
+
+    std::unique_ptr<GuiTest::ScopedCurrentDir> m_dir;
+    std::unique_ptr<frmVorn> m_window;
+};
+
+void TestFrmVorn::init() {
+    m_dir = std::make_unique<GuiTest::ScopedCurrentDir>();
+    m_window = std::make_unique<frmVorn>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestFrmVorn::cleanup() {
+    GuiTest::FailOnStrayModal();
+    m_window.reset();
+    m_dir.reset();
+}
+
+void TestFrmVorn::startup() {
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Vornix v1.0"));
+    QCOMPARE(m_window->size(), QSize(231, 285));  // 3465 x 4275 twips
+    QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
+    QCOMPARE(m_window->geometry().topLeft(), QPoint(272, 141));  // client at 4080, 2115 twips
+    QVERIFY(!(m_window->windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(m_window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(m_window->ViewMode(), QChar('T'));
+    QCOMPARE(m_window->State().Sex, 2);
+    QCOMPARE(m_window->State().Height, 0.0);
+    QVERIFY(Child<QRadioButton>("optWom")->isChecked());
+    QVERIFY(!Child<QRadioButton>("optMan")->isChecked());
+    QCOMPARE(Child<QComboBox>("cboMode")->currentIndex(), 0);
+    QCOMPARE(Items(), (QStringList{"標準體重計算法", "體格檢查計算法", "理想體重計算法",
+                                   "BMI 身體質量指數", "LOEENZ 體重測試法", "性感黃金比例"}));
+    QCOMPARE(Child<QComboBox>("cboMode")->itemData(3).toInt(), 3);
+    QCOMPARE(Child<QComboBox>("cboMode")->itemData(4).toInt(), 0);
+    QCOMPARE(QApplication::focusWidget(), Child<QLineEdit>("txtHigh"));
+    QCOMPARE(m_window->AnsText(),
+             QStringLiteral("Vornix Ver 1.0　[1999.2.28]\r\n\r\n[HomePage]\r\nhttps://vornix.example.com/\r\n"
+                            "\r\n[E-mail Address]\r\nsupport@vornix.example.com\r\n"));
+    QCOMPARE(m_window->AnsColor(), (Rgb{0, 128, 0}));
+    // The result box is in front of the chart area, the two buttons in front of both.
+    auto* frame = Child<QGroupBox>("fraAns");
+    const QPoint inside = Child<QPlainTextEdit>("txtAns")->geometry().center();
+    QVERIFY(Child<QPlainTextEdit>("txtAns")->isAncestorOf(frame->childAt(inside)) ||
+            frame->childAt(inside) == Child<QPlainTextEdit>("txtAns"));
+    QCOMPARE(frame->childAt(Child<QPushButton>("cmdLoad")->geometry().center()),
+             Child<QPushButton>("cmdLoad"));
+    QVERIFY(Child<QPlainTextEdit>("txtAns")->isReadOnly());
+    QCOMPARE(Child<QLineEdit>("txtHigh")->maxLength(), 5);
+    QVERIFY(Child<QLineEdit>("txtHigh")->alignment() & Qt::AlignRight);
+    QVERIFY(!Child<QLineEdit>("txtHigh")->testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+void TestFrmVorn::layout_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<QString>("caption");
+    const auto row = [](const char* name, int l, int t, int w, int h, const char* caption) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QRect(l, t, w, h)
+                            << QString::fromUtf8(caption);
+    };
+    row("cmdClean", 2590, 1125, 700, 320, "結束");
+    row("cmdSet", 2590, 690, 700, 320, "設定");
+    row("cmdRun", 2590, 270, 700, 320, "分析");
+    row("fraRun", 2485, 75, 915, 1485, "");
+    row("fraData", 60, 75, 2455, 1485, "基本資料");
+    row("optMan", 1545, 345, 690, 180, "男性");
+    row("txtWeight", 810, 1005, 735, 270, "");
+    row("txtHigh", 810, 660, 735, 270, "");
+    row("optWom", 780, 300, 810, 285, "女性");
+    row("lblWeight", 180, 1050, 600, 195, "體重：");
+    row("lblKg", 1650, 1050, 510, 195, "公斤");
+    row("lblCm", 1650, 700, 525, 195, "公分");
+    row("lblHigh", 180, 705, 600, 195, "身高：");
+    row("lblSex", 180, 350, 600, 195, "性別：");
+    row("fraAns", 60, 2085, 3340, 2145, "結果分析");
+    row("cmdLoad", 200, 1700, 900, 270, "資料列管");
+    row("cmdAns", 2230, 1700, 900, 270, "管制圖表");
+    row("txtAns", 100, 240, 3130, 1800, "");
+    row("PicAns", 100, 240, 3130, 1800, "");
+    row("fraMode", 60, 1440, 3340, 555, "");
+    row("cboMode", 1150, 165, 2080, 315, "");
+    row("lblMode", 180, 240, 1015, 195, "測量方式：");
+}
+
+void TestFrmVorn::layout() {
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    QFETCH(QString, caption);
+    QWidget* w = m_window->findChild<QWidget*>(name);
+    QVERIFY(w);
+    const auto px = [](int t) { return int(std::lround(t / 15.0)); };
+    QCOMPARE(w->geometry(), QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height())));
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) QCOMPARE(b->text(), caption);
+    if (auto* l = qobject_cast<QLabel*>(w)) QCOMPARE(l->text(), caption);
+    if (auto* g = qobject_cast<QGroupBox*>(w)) QCOMPARE(g->title(), caption);
+}
+
+void TestFrmVorn::keyFilter_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("digits and point") << "txtHigh" << "7.5" << "7.5";
+    QTest::newRow("letters, minus, comma, blank dropped") << "txtHigh" << "a-, 6x" << "6";
+    QTest::newRow("second point accepted") << "txtHigh" << "1.2.3" << "1.2.3";
+    QTest::newRow("five characters at most") << "txtWeight" << "123456" << "12345";
+    QTest::newRow("full-width digit dropped") << "txtWeight" << "６0" << "0";
+    QTest::newRow("plus dropped") << "txtWeight" << "+8" << "8";
+}
+
+void TestFrmVorn::keyFilter() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    auto* edit = m_window->findChild<QLineEdit*>(box);
+    edit->setFocus();
+    for (const QChar c : typed) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(edit, c.toLatin1());
+        } else {  // a character no ASCII key makes, as an input method would deliver it
+            QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+    QCOMPARE(edit->text(), expected);
+}
+
+void TestFrmVorn::pasteShortcutDoesNothing() {
+    auto* edit = Child<QLineEdit>("txtHigh");
+    edit->setFocus();
+    QTest::keyClicks(edit, "123");
+    QApplication::clipboard()->setText("99");
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(edit->text(), QStringLiteral("123"));
+    // Select-all and cut shortcuts are control codes too.
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(edit->text(), QStringLiteral("123"));
+    // Keys that type nothing keep working: Home, Delete, End, Backspace, arrows.
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QCOMPARE(edit->text(), QStringLiteral("23"));
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_Left);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(edit->text(), QStringLiteral("3"));
+    // Pasting through the context menu is not a typed key and is not filtered.
+    edit->paste();
+    QCOMPARE(edit->text(), QStringLiteral("993"));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Child<QLineEdit>("txtWeight"));
+}
+
+void TestFrmVorn::methodListFollowsSex() {
+    auto* cbo = Child<QComboBox>("cboMode");
+    cbo->setCurrentIndex(5);
+    QTest::mouseClick(Child<QRadioButton>("optMan"), Qt::LeftButton);
+    QCOMPARE(m_window->State().Sex, 1);
+    QCOMPARE(cbo->count(), 5);
+    QCOMPARE(cbo->currentIndex(), 0);
+    // Clicking the option that is already selected changes nothing.
+    QTest::mouseClick(Child<QRadioButton>("optMan"), Qt::LeftButton);
+    QCOMPARE(cbo->count(), 5);
+    cbo->setCurrentIndex(2);
+    QTest::mouseClick(Child<QRadioButton>("optWom"), Qt::LeftButton);
+    QCOMPARE(m_window->State().Sex, 2);
+    QCOMPARE(cbo->count(), 6);
+    QCOMPARE(cbo->itemText(5), QStringLiteral("性感黃金比例"));
+    QCOMPARE(cbo->currentIndex(), 2);
+    QTest::mouseClick(Child<QRadioButton>("optWom"), Qt::LeftButton);
+    QCOMPARE(cbo->count(), 6);
+}
+
+void TestFrmVorn::methodListAcrossViews() {
+    auto* cbo = Child<QComboBox>("cboMode");
+    auto* cmdAns = Child<QPushButton>("cmdAns");
+    cbo->setCurrentIndex(5);
+    QTest::mouseClick(cmdAns, Qt::LeftButton);
+    QCOMPARE(cbo->count(), 5);
+    QCOMPARE(cbo->currentIndex(), 0);
+    cbo->setCurrentIndex(3);
+    QTest::mouseClick(cmdAns, Qt::LeftButton);
+    QCOMPARE(cbo->count(), 6);
+    QCOMPARE(cbo->currentIndex(), 3);
+    // A man's list is the same five items in both views.
+    QTest::mouseClick(Child<QRadioButton>("optMan"), Qt::LeftButton);
+    QTest::mouseClick(cmdAns, Qt::LeftButton);
+    QCOMPARE(cbo->count(), 5);
+    QTest::mouseClick(cmdAns, Qt::LeftButton);
+    QCOMPARE(cbo->count(), 5);
+}
+
+void TestFrmVorn::viewSwitch() {
+    auto* cmdAns = Child<QPushButton>("cmdAns");
+    auto* cmdLoad = Child<QPushButton>("cmdLoad");
+    auto* frame = Child<QGroupBox>("fraAns");
+    const QString report = m_window->AnsText();
+    QTest::mouseClick(cmdAns, Qt::LeftButton);
+    QCOMPARE(m_window->ViewMode(), QChar('P'));
+    QCOMPARE(frame->title(), QStringLiteral("管制圖表"));
+    QCOMPARE(cmdAns->text(), QStringLiteral("結果分析"));
+    QCOMPARE(cmdLoad->text(), QStringLiteral("開始繪製"));
+    for (const char* name : {"txtHigh", "txtWeight", "cmdRun", "optMan", "optWom"}) {
+        QVERIFY2(!m_window->findChild<QWidget*>(name)->isEnabled(), name);
+    }
+    for (const char* name : {"cboMode", "cmdSet", "cmdClean", "cmdLoad", "cmdAns"}) {
+        QVERIFY2(m_window->findChild<QWidget*>(name)->isEnabled(), name);
+    }
+    const QPoint inside = Child<ChartSurface>("PicAns")->geometry().center();
+    QCOMPARE(frame->childAt(inside), Child<ChartSurface>("PicAns"));
+    QCOMPARE(frame->childAt(cmdLoad->geometry().center()), cmdLoad);
+
+    QTest::mouseClick(cmdAns, Qt::LeftButton);
+    QCOMPARE(m_window->ViewMode(), QChar('T'));
+    QCOMPARE(frame->title(), QStringLiteral("結果分析"));
+    QCOMPARE(cmdAns->text(), QStringLiteral("管制圖表"));
+    QCOMPARE(cmdLoad->text(), QStringLiteral("資料列管"));
+    for (const char* name : {"txtHigh", "txtWeight", "cmdRun", "optMan", "optWom"}) {
+        QVERIFY2(m_window->findChild<QWidget*>(name)->isEnabled(), name);
+    }
+    QVERIFY(frame->childAt(inside) != Child<ChartSurface>("PicAns"));
+    QCOMPARE(m_window->AnsText(), report);
+}
+
+void TestFrmVorn::analysisShowsReport() {
+    QTest::keyClicks(Child<QLineEdit>("txtHigh"), "160");
+    QTest::keyClicks(Child<QLineEdit>("txtWeight"), "50");
+    QTest::mouseClick(Child<QPushButton>("cmdRun"), Qt::LeftButton);
+    QCOMPARE(m_window->AnsText(),
+             QStringLiteral("依「標準體重計算法」來分析：\r\n"
+                            "　　身高 160 公分的妳，體重應該是在47.7公斤至 58.3 公斤之間才算標準。所以體重 50 "
+                            "公斤的的妳，是屬於「標準」的體型!而如果妳能將體重控制在 53 "
+                            "公斤的話，那妳的身材將達到完美狀態!!"));
+    QCOMPARE(m_window->AnsColor(), (Rgb{0, 0, 128}));
+    auto* box = Child<QPlainTextEdit>("txtAns");
+    QCOMPARE(box->palette().color(QPalette::Text), QColor(0, 0, 128));
+    QCOMPARE(box->document()->blockCount(), 2);
+    QVERIFY(box->toPlainText().startsWith(QStringLiteral("依「標準體重計算法」來分析：\n　　身高")));
+
+    // The golden-ratio method from the list.
+    Child<QComboBox>("cboMode")->setCurrentIndex(5);
+    QTest::mouseClick(Child<QPushButton>("cmdRun"), Qt::LeftButton);
+    QVERIFY(m_window->AnsText().endsWith(QStringLiteral("<< 程式計算出之數值僅供參考!! >>")));
+    QCOMPARE(m_window->State().IdealWeight, 53.0);
+}
+
+void TestFrmVorn::analysisRefusals_data() {
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<QString>("emptied");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("height too small") << "134.9" << "60" << "txtHigh" << "txtWeight";
+    QTest::newRow("both out: only height") << "300" << "1" << "txtHigh" << "txtWeight";
+    QTest::newRow("weight too large") << "170" << "250.1" << "txtWeight" << "txtHigh";
+    QTest::newRow("empty weight") << "170" << "" << "txtWeight" << "txtHigh";
+}
+
+void TestFrmVorn::analysisRefusals() {
+    QFETCH(QString, height);
+    QFETCH(QString, weight);
+    QFETCH(QString, emptied);
+    QFETCH(QString, kept);
+    auto* keptBox = m_window->findChild<QLineEdit*>(kept);
+    auto* emptiedBox = m_window->findChild<QLineEdit*>(emptied);
+    QTest::keyClicks(Child<QLineEdit>("txtHigh"), height);
+    QTest::keyClicks(Child<QLineEdit>("txtWeight"), weight);
+    const QString keptText = keptBox->text();
+    const QString before = m_window->AnsText();
+    QTest::mouseClick(Child<QPushButton>("cmdRun"), Qt::LeftButton);
+    QVERIFY(emptiedBox->text().isEmpty());
+    QCOMPARE(keptBox->text(), keptText);
+    QCOMPARE(QApplication::focusWidget(), emptiedBox);
+    QCOMPARE(m_window->AnsText(), before);
+    QCOMPARE(m_window->AnsColor(), (Rgb{0, 128, 0}));
+}
+
+void TestFrmVorn::analysisClearsChart() {
+    auto* surface = Child<ChartSurface>("PicAns");
+    surface->DrawLine(0, 600, 3130, 600, Rgb{255, 0, 0});
+    QVERIFY(surface->Image().pixelColor(surface->Image().width() / 2,
+                                        qRound(40 * surface->Image().devicePixelRatio())) !=
+            QColor(255, 255, 210));
+    QTest::mouseClick(Child<QPushButton>("cmdAns"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>("cmdRun"), Qt::LeftButton);  // disabled in view P
+    QTest::mouseClick(Child<QPushButton>("cmdAns"), Qt::LeftButton);
+    QTest::keyClicks(Child<QLineEdit>("txtHigh"), "1");  // refused, but clears all the same
+    QTest::mouseClick(Child<QPushButton>("cmdRun"), Qt::LeftButton);
+    const QImage image = surface->Image();
+    for (int y = 0; y < image.height(); y += 3) {
+        for (int x = 0; x < image.width(); x += 3) {
+            QCOMPARE(image.pixelColor(x, y), QColor(255, 255, 210));
+        }
+    }
+}
+
+void TestFrmVorn::enterClicksOnlyFocusedButton() {
+    auto* high = Child<QLineEdit>("txtHigh");
+    high->setFocus();
+    QTest::keyClick(high, Qt::Key_Return);
+    QTest::keyClick(high, Qt::Key_Escape);
+    QCOMPARE(m_window->ViewMode(), QChar('T'));
+    QVERIFY(m_window->isVisible());
+    auto* cmdAns = Child<QPushButton>("cmdAns");
+    cmdAns->setFocus();
+    QTest::keyClick(cmdAns, Qt::Key_Return);
+    QCOMPARE(m_window->ViewMode(), QChar('P'));
+    QTest::keyClick(cmdAns, Qt::Key_Escape);
+    QCOMPARE(m_window->ViewMode(), QChar('P'));
+}
+
+void TestFrmVorn::qtTextsAreChinese() {
+    QCOMPARE(QCoreApplication::translate("QLineEdit", "&Paste"), QStringLiteral("貼上(&P)"));
+}
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    InstallTranslations(app);
+    TestFrmVorn test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_frmvorn.moc"
