@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +16,7 @@
 #include "common/Twips.h"
 #include "mainwindow/Fonts.h"
 #include "mainwindow/KeyFilter.h"
+#include "weightlog/RecordCommand.h"
 
 namespace {
 
@@ -204,6 +206,21 @@ void frmVorn::BuildControls() {
     connect(cmdLoad, &QPushButton::clicked, this, &frmVorn::cmdLoad_Click);
     connect(cmdSet, &QPushButton::clicked, this, &frmVorn::cmdSet_Click);
 
+    // Names for screen readers and automation: the caption, or the label beside the control.
+    const std::pair<QWidget*, const char*> names[] = {
+        {cmdClean, "結束"},     {cmdSet, "設定"},       {cmdRun, "分析"},
+        {fraRun, "指令"},       {fraData, "基本資料"},  {optMan, "男性"},
+        {optWom, "女性"},       {txtHigh, "身高"},      {txtWeight, "體重"},
+        {lblHigh, "身高："},    {lblWeight, "體重："},  {lblCm, "公分"},
+        {lblKg, "公斤"},        {lblSex, "性別："},     {fraAns, "結果分析"},
+        {txtAns, "結果分析"},   {PicAns, "管制圖表"},   {fraMode, "測量方式"},
+        {cboMode, "測量方式"},  {lblMode, "測量方式："},
+    };
+    for (const auto& [w, name] : names) w->setAccessibleName(QString::fromUtf8(name));
+    lblHigh->setBuddy(txtHigh);
+    lblWeight->setBuddy(txtWeight);
+    lblMode->setBuddy(cboMode);
+
     // Keyboard order by tab index; frames and labels take no focus.
     const QWidget* order[] = {txtHigh, txtWeight, cmdRun, optWom, optMan, cboMode,
                               cmdClean, cmdSet, txtAns, cmdAns, cmdLoad};
@@ -283,7 +300,31 @@ void frmVorn::cmdRun_Click() {
     }
 }
 
-void frmVorn::cmdLoad_Click() {}
+bool frmVorn::AskNewLogQuestion() {
+    if (AskNewLog) return AskNewLog(this);
+    // Shown with plain line breaks; the three lines are the question's whole text.
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("說明"),
+                    QStringLiteral("Sorry!本軟體目前僅能監控一位使用者的紀錄\n"
+                                   "您是否要要重新開啟一個紀錄檔!?\n"
+                                   "P.S.所開啟的新檔將覆蓋舊檔!!"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName(QStringLiteral("NewLogQuestion"));
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void frmVorn::cmdLoad_Click() {
+    if (m_viewMode == QLatin1Char('P')) {
+        DrawChart();
+        return;
+    }
+    const RecordOutcome outcome =
+        RecordTodaysEntry(m_state, m_log, Today(), [this] { return AskNewLogQuestion(); });
+    if (outcome.Color) SetAnsColor(*outcome.Color);
+    if (outcome.ShowText) SetAnsText(outcome.Text);
+}
+
+void frmVorn::DrawChart() {}
 
 void frmVorn::cmdSet_Click() {}
 

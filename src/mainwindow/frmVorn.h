@@ -48,6 +48,8 @@ private:
     void cmdLoad_Click();
     void cmdSet_Click();
     void LoadSettings();
+    void DrawChart();
+    bool AskNewLogQuestion();
 
     QPushButton* cmdClean = nullptr;
     QPushButton* cmdSet = nullptr;

@@ -1,7 +1,9 @@
 #include <QtTest>
 
 #include <QApplication>
+#include <QAccessible>
 #include <QClipboard>
+#include <QMessageBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -36,6 +38,10 @@ private slots:
     void analysisClearsChart();
     void enterClicksOnlyFocusedButton();
     void qtTextsAreChinese();
+    void recordsTodaysEntry();
+    void newLogQuestionBox_data();
+    void newLogQuestionBox();
+    void everyControlHasAName();
 
 private:
     template <typename T>
@@ -363,6 +369,95 @@ void TestFrmVorn::enterClicksOnlyFocusedButton() {
 
 void TestFrmVorn::qtTextsAreChinese() {
     QCOMPARE(QCoreApplication::translate("QLineEdit", "&Paste"), QStringLiteral("貼上(&P)"));
+}
+
+namespace {
+
+QByteArray ReadFile(const QString& name) {
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray EmptyLines(int from) {
+    QByteArray bytes;
+    for (int i = from; i <= 30; ++i) bytes += QByteArray::number(i) + ",0,0,0\r\n";
+    return bytes;
+}
+
+}  // namespace
+
+void TestFrmVorn::recordsTodaysEntry() {
+    m_window->Today = [] { return QDate(2026, 12, 22); };
+    m_window->AskNewLog = [](QWidget*) -> bool { qFatal("no question expected"); };
+    QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
+    QCOMPARE(m_window->AnsText(), QStringLiteral("目前並無任何資料可提供列管!!"));
+    QCOMPARE(m_window->AnsColor(), (Rgb{255, 0, 0}));
+    QCOMPARE(ReadFile("hwdata.csv"), EmptyLines(1));
+
+    QTest::keyClicks(Child<QLineEdit>("txtHigh"), "170");
+    QTest::keyClicks(Child<QLineEdit>("txtWeight"), "60.1");
+    QTest::mouseClick(Child<QPushButton>("cmdRun"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
+    QCOMPARE(m_window->AnsText(), QStringLiteral("資料已登錄完成!!"));
+    QCOMPARE(m_window->AnsColor(), (Rgb{0, 0, 128}));  // the report's colour is kept
+    QCOMPARE(ReadFile("hwdata.csv"), "1,2026/12/22,170,60.1\r\n" + EmptyLines(2));
+
+    QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
+    QCOMPARE(m_window->AnsText(), QStringLiteral("Sorry!!一天最多只能登錄一筆資料!!"));
+    QCOMPARE(m_window->AnsColor(), (Rgb{255, 0, 0}));
+}
+
+void TestFrmVorn::newLogQuestionBox_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("answer yes starts a new log") << true;
+    QTest::newRow("answer no changes nothing") << false;
+}
+
+void TestFrmVorn::newLogQuestionBox() {
+    QFETCH(bool, yes);
+    const QByteArray old = "1,2026/12/20,180,80\r\n" + EmptyLines(2);
+    {
+        QFile f("hwdata.csv");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    m_window->Today = [] { return QDate(2026, 12, 22); };
+    QTest::keyClicks(Child<QLineEdit>("txtHigh"), "160");
+    QTest::keyClicks(Child<QLineEdit>("txtWeight"), "50");
+    QTest::mouseClick(Child<QPushButton>("cmdRun"), Qt::LeftButton);
+    const QString report = m_window->AnsText();
+
+    bool asked = false;
+    GuiTest::OnNextModal([&](QWidget* modal) {
+        asked = true;
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        QCOMPARE(box->windowTitle(), QStringLiteral("說明"));
+        QCOMPARE(box->text(), QStringLiteral("Sorry!本軟體目前僅能監控一位使用者的紀錄\n"
+                                             "您是否要要重新開啟一個紀錄檔!?\n"
+                                             "P.S.所開啟的新檔將覆蓋舊檔!!"));
+        QCOMPARE(box->icon(), QMessageBox::Warning);
+        QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+        QCOMPARE(box->button(QMessageBox::Yes)->text(), QStringLiteral("是(&Y)"));
+        box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
+    QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
+    QVERIFY(asked);
+    QCOMPARE(m_window->AnsText(), report);
+    QCOMPARE(ReadFile("hwdata.csv"), yes ? "1,2026/12/22,160,50\r\n" + EmptyLines(2) : old);
+}
+
+void TestFrmVorn::everyControlHasAName() {
+    for (const char* name :
+         {"cmdClean", "cmdSet", "cmdRun", "fraRun", "fraData", "optMan", "txtWeight", "txtHigh",
+          "optWom", "lblWeight", "lblKg", "lblCm", "lblHigh", "lblSex", "fraAns", "cmdLoad",
+          "cmdAns", "txtAns", "PicAns", "fraMode", "cboMode", "lblMode"}) {
+        QAccessibleInterface* a =
+            QAccessible::queryAccessibleInterface(m_window->findChild<QWidget*>(name));
+        QVERIFY2(a && !a->text(QAccessible::Name).isEmpty(), name);
+    }
+    auto* high = QAccessible::queryAccessibleInterface(Child<QLineEdit>("txtHigh"));
+    QCOMPARE(high->text(QAccessible::Name), QStringLiteral("身高"));
 }
 
 int main(int argc, char* argv[]) {
