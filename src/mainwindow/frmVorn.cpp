@@ -16,6 +16,7 @@
 #include "common/Twips.h"
 #include "mainwindow/Fonts.h"
 #include "mainwindow/KeyFilter.h"
+#include "settings/Star.h"
 #include "weightlog/RecordCommand.h"
 
 namespace {
@@ -328,4 +329,8 @@ void frmVorn::DrawChart() {}
 
 void frmVorn::cmdSet_Click() {}
 
-void frmVorn::LoadSettings() {}
+void frmVorn::LoadSettings() {
+    // A settings file that cannot be created or read leaves the defaults in force; the
+    // chart works with them and nothing is lost, so start-up says nothing.
+    Star::LoadSettingsFile(Star::Live());
+}

@@ -16,7 +16,12 @@
 #include "chart/ChartSurface.h"
 #include "mainwindow/Application.h"
 #include "mainwindow/frmVorn.h"
+#include "settings/Star.h"
 #include "support/GuiTest.h"
+
+namespace {
+QByteArray ReadFile(const QString& name);
+}
 
 class TestFrmVorn : public QObject {
     Q_OBJECT
@@ -107,6 +112,10 @@ void TestFrmVorn::startup() {
     QCOMPARE(Child<QLineEdit>("txtHigh")->maxLength(), 5);
     QVERIFY(Child<QLineEdit>("txtHigh")->alignment() & Qt::AlignRight);
     QVERIFY(!Child<QLineEdit>("txtHigh")->testAttribute(Qt::WA_InputMethodEnabled));
+    // The last step of start-up writes the default settings file.
+    QCOMPARE(ReadFile("vxset.ini").count("\r\n"), 23);
+    QVERIFY(ReadFile("vxset.ini").startsWith("[ShowMode]\r\nNormal=A\r\n"));
+    QVERIFY(Star::Live() == Star::DefaultChartSettings());
 }
 
 void TestFrmVorn::layout_data() {
