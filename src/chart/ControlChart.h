@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include <QString>
@@ -16,6 +17,13 @@ inline constexpr int kChartHeight = 1800;
 struct ChartOutcome {
     std::optional<QString> Caption;
 };
+
+// The red messages at the top left, drawn over whatever the surface shows.
+void DrawNothingToChart(Canvas& canvas);
+void DrawLogUnreadable(Canvas& canvas);
+
+// The number of entries a drawing shows: ShowPoint brought into 1..30 (the live value stays).
+int ChartShowPoint(std::int16_t showPoint);
 
 // The "開始繪製" click after the log has been loaded into `log`. In limit mode "A" the
 // method of `methodIndex` runs for the newest entry's height; Height and Weight are put back.
