@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QIcon>
+
+// Vornix's own icon at the sizes window managers and task bars ask for, from the resources.
+QIcon VornixIcon();
