@@ -10,8 +10,11 @@ bool WriteWhole(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     // Never fall back to writing in place: that is exactly what loses data on a crash.
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
+    // Unbuffered, so that a short write shows here: with a buffer, a write cut short by a
+    // full disk only fails in commit()'s own flush, and Qt 6.4's commit() then still puts
+    // the truncated file in place of the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError) {
         file.cancelWriting();
         file.commit();
         return false;
