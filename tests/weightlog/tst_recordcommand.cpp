@@ -1,0 +1,281 @@
+#include <QtTest>
+
+#include <QDir>
+#include <QFile>
+
+#include "LogTestSupport.h"
+#include "weightlog/RecordCommand.h"
+#include "weightlog/WeightLog.h"
+
+using LogTest::LogFile;
+using LogTest::ReadBytes;
+using LogTest::ScopedCurrentDir;
+using LogTest::WriteBytes;
+
+Q_DECLARE_METATYPE(std::optional<Rgb>)
+
+namespace {
+
+const QDate kToday(2024, 3, 15);
+const QString kNoData = QStringLiteral("目前並無任何資料可提供列管!!");
+const QString kOneADay = QStringLiteral("Sorry!!一天最多只能登錄一筆資料!!");
+const QString kRecorded = QStringLiteral("資料已登錄完成!!");
+const QString kNoAccess = QStringLiteral("無法存取紀錄檔 hwdata.csv，資料未登錄!!");
+const std::optional<Rgb> kRed = Rgb{255, 0, 0};
+const std::optional<Rgb> kUnchanged = std::nullopt;
+
+QByteArray Fixture(const char* name) {
+    return ReadBytes(QStringLiteral(VX_TEST_DATA "/") + name);
+}
+
+AssessmentState State(double height, double weight) {
+    AssessmentState state;
+    state.Height = height;
+    state.Weight = weight;
+    return state;
+}
+
+// The question: what it answers, and how often it was asked.
+struct Asker {
+    bool Answer = false;
+    int Asked = 0;
+    std::function<bool()> Fn() {
+        return [this] {
+            ++Asked;
+            return Answer;
+        };
+    }
+};
+
+enum Answer { NotAsked, Yes, No };
+
+}  // namespace
+
+class TestRecordCommand : public QObject {
+    Q_OBJECT
+private slots:
+    void click_data();
+    void click();
+    void sameDayAfterRecordingOrNewLog();
+    void failures_data();
+    void failures();
+};
+
+void TestRecordCommand::click_data() {
+    QTest::addColumn<QByteArray>("before");  // null: no file
+    QTest::addColumn<double>("height");
+    QTest::addColumn<double>("weight");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("text");  // empty: the result box is not touched
+    QTest::addColumn<std::optional<Rgb>>("color");
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray empty = LogFile({});
+    const QByteArray yesterday = LogFile({"1,2024/03/14,170,60.5", "2,2024/03/13,170,60.7"});
+    const auto newest = [](const char* line) { return LogFile({line, "2,2024/03/13,170,60.7"}); };
+    const auto recordedOver = [](const char* first, const char* line) {
+        return LogFile({first, line, "3,2024/03/13,170,60.7"});
+    };
+
+    // Nothing to record: the load still creates a missing file.
+    QTest::newRow("no values, no file")
+        << QByteArray() << 0.0 << 0.0 << int(NotAsked) << kNoData << kRed << empty;
+    QTest::newRow("no weight") << yesterday << 170.0 << 0.0 << int(NotAsked) << kNoData << kRed
+                               << yesterday;
+    QTest::newRow("no height") << yesterday << 0.0 << 60.0 << int(NotAsked) << kNoData << kRed
+                               << yesterday;
+    // Values the analysis refused never reach the log.
+    QTest::newRow("height 300 refused")
+        << yesterday << 300.0 << 60.0 << int(NotAsked) << kNoData << kRed << yesterday;
+    QTest::newRow("height 134.9 refused")
+        << yesterday << 134.9 << 60.0 << int(NotAsked) << kNoData << kRed << yesterday;
+    QTest::newRow("height 210.1 refused")
+        << yesterday << 210.1 << 60.0 << int(NotAsked) << kNoData << kRed << yesterday;
+    QTest::newRow("weight 24.9 refused")
+        << yesterday << 170.0 << 24.9 << int(NotAsked) << kNoData << kRed << yesterday;
+    QTest::newRow("weight 250.1 refused")
+        << yesterday << 170.0 << 250.1 << int(NotAsked) << kNoData << kRed << yesterday;
+    QTest::newRow("refused values, no file")
+        << QByteArray() << 300.0 << 60.0 << int(NotAsked) << kNoData << kRed << empty;
+
+    // One entry a day; checked before the person, so another person is not asked.
+    QTest::newRow("today already recorded")
+        << newest("1,2024/03/15,170,60.5") << 170.0 << 60.0 << int(NotAsked) << kOneADay << kRed
+        << newest("1,2024/03/15,170,60.5");
+    QTest::newRow("today, another person")
+        << newest("1,2024/03/15,150,45") << 170.0 << 60.0 << int(NotAsked) << kOneADay << kRed
+        << newest("1,2024/03/15,150,45");
+    QTest::newRow("future date (clock set back)")
+        << newest("1,2025/01/01,170,60.5") << 170.0 << 60.0 << int(NotAsked) << kOneADay << kRed
+        << newest("1,2025/01/01,170,60.5");
+    QTest::newRow("yesterday allowed")
+        << yesterday << 170.0 << 60.1 << int(NotAsked) << kRecorded << kUnchanged
+        << recordedOver("1,2024/03/15,170,60.1", "2,2024/03/14,170,60.5");
+    QTest::newRow("a year ago allowed")
+        << newest("1,2023/03/15,170,60.5") << 170.0 << 60.0 << int(NotAsked) << kRecorded
+        << kUnchanged << recordedOver("1,2024/03/15,170,60", "2,2023/03/15,170,60.5");
+    // A date no one can read does not block the day.
+    QTest::newRow("unreadable date: month without zero")
+        << newest("1,2024/3/15,170,60.5") << 170.0 << 60.0 << int(NotAsked) << kRecorded
+        << kUnchanged << recordedOver("1,2024/03/15,170,60", "2,2024/3/15,170,60.5");
+    QTest::newRow("unreadable date: words")
+        << newest("1,today,170,60.5") << 170.0 << 60.0 << int(NotAsked) << kRecorded << kUnchanged
+        << recordedOver("1,2024/03/15,170,60", "2,today,170,60.5");
+    QTest::newRow("unreadable date: no such day")
+        << newest("1,2024/03/32,170,60.5") << 170.0 << 60.0 << int(NotAsked) << kRecorded
+        << kUnchanged << recordedOver("1,2024/03/15,170,60", "2,2024/03/32,170,60.5");
+
+    // The empty log, and the values as held: height double, weight single.
+    QTest::newRow("empty log") << empty << 170.0 << 60.0 << int(NotAsked) << kRecorded << kUnchanged
+                               << LogFile({"1,2024/03/15,170,60"});
+    QTest::newRow("no file, recorded")
+        << QByteArray() << 170.0 << 60.0 << int(NotAsked) << kRecorded << kUnchanged
+        << LogFile({"1,2024/03/15,170,60"});
+    QTest::newRow("edges of the ranges: 135 and 25")
+        << empty << 135.0 << 25.0 << int(NotAsked) << kRecorded << kUnchanged
+        << LogFile({"1,2024/03/15,135,25"});
+    QTest::newRow("edges of the ranges: 210 and 250")
+        << empty << 210.0 << 250.0 << int(NotAsked) << kRecorded << kUnchanged
+        << LogFile({"1,2024/03/15,210,250"});
+    QTest::newRow("weight to single, height to 15 digits")
+        << empty << 170.123456789012345 << 60.123456789 << int(NotAsked) << kRecorded << kUnchanged
+        << LogFile({"1,2024/03/15,170.123456789012,60.12346"});
+
+    // The person: with Height 170, logged heights from 167.45 to 173.4 are the same one.
+    QTest::newRow("logged 173.4, same person")
+        << newest("1,2024/03/14,173.4,60.5") << 170.0 << 60.0 << int(NotAsked) << kRecorded
+        << kUnchanged << recordedOver("1,2024/03/15,170,60", "2,2024/03/14,173.4,60.5");
+    QTest::newRow("logged 167.45, same person")
+        << newest("1,2024/03/14,167.45,60.5") << 170.0 << 60.0 << int(NotAsked) << kRecorded
+        << kUnchanged << recordedOver("1,2024/03/15,170,60", "2,2024/03/14,167.45,60.5");
+    QTest::newRow("logged 0 height, same person")
+        << newest("1,2024/03/14,0,60.5") << 170.0 << 60.0 << int(NotAsked) << kRecorded
+        << kUnchanged << recordedOver("1,2024/03/15,170,60", "2,2024/03/14,0,60.5");
+    QTest::newRow("logged 173.5, answer No")
+        << newest("1,2024/03/14,173.5,60.5") << 170.0 << 60.0 << int(No) << QString() << kUnchanged
+        << newest("1,2024/03/14,173.5,60.5");
+    QTest::newRow("logged 167.4, answer No")
+        << newest("1,2024/03/14,167.4,60.5") << 170.0 << 60.0 << int(No) << QString() << kUnchanged
+        << newest("1,2024/03/14,167.4,60.5");
+    QTest::newRow("logged 167.4, answer Yes: new log")
+        << newest("1,2024/03/14,167.4,60.5") << 170.0 << 60.0 << int(Yes) << QString() << kUnchanged
+        << LogFile({"1,2024/03/15,170,60"});
+    QTest::newRow("logged 173.5, answer Yes: new log")
+        << Fixture("full30.csv").replace("1,2024/03/14,170,", "1,2024/03/14,173.5,") << 170.0
+        << 60.0 << int(Yes) << QString() << kUnchanged << LogFile({"1,2024/03/15,170,60"});
+    QTest::newRow("new log writes the weight in single precision")
+        << newest("1,2024/03/14,150,45") << 170.0 << double(60.1f) << int(Yes) << QString()
+        << kUnchanged << LogFile({"1,2024/03/15,170,60.1"});
+    QTest::newRow("undated entry with a height is another person")
+        << newest("1,0,150,45") << 170.0 << 60.0 << int(No) << QString() << kUnchanged
+        << newest("1,0,150,45");
+
+    QTest::newRow("30 entries: the oldest is dropped")
+        << Fixture("full30.csv") << 170.0 << 59.8 << int(NotAsked) << kRecorded << kUnchanged
+        << Fixture("full30.recorded.csv");
+}
+
+void TestRecordCommand::click() {
+    QFETCH(QByteArray, before);
+    QFETCH(double, height);
+    QFETCH(double, weight);
+    QFETCH(int, answer);
+    QFETCH(QString, text);
+    QFETCH(std::optional<Rgb>, color);
+    QFETCH(QByteArray, after);
+
+    ScopedCurrentDir dir;
+    if (!before.isNull()) QVERIFY(WriteBytes("hwdata.csv", before));
+    Asker asker{answer == Yes};
+    WeightLog log;
+    log[0] = {"1999/01/01", 150.5, 44.25f};  // no load leaves this behind
+
+    const RecordOutcome outcome = RecordTodaysEntry(State(height, weight), log, kToday, asker.Fn());
+
+    QCOMPARE(asker.Asked, answer == NotAsked ? 0 : 1);
+    QCOMPARE(outcome.ShowText, !text.isEmpty());
+    QCOMPARE(outcome.Text, text);
+    QCOMPARE(outcome.Color, color);
+    QCOMPARE(ReadBytes("hwdata.csv"), after);
+    // The log in memory is the one loaded, shifted only when the entry was recorded.
+    const QByteArray loaded = before.isNull() ? LogFile({}) : before;
+    QCOMPARE(WeightLogBytes(log), text == kRecorded ? after : loaded);
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{"hwdata.csv"});
+}
+
+void TestRecordCommand::sameDayAfterRecordingOrNewLog() {
+    ScopedCurrentDir dir;
+    WeightLog log;
+    Asker asker{true};
+
+    QCOMPARE(RecordTodaysEntry(State(170, 60), log, kToday, asker.Fn()).Text, kRecorded);
+    const QByteArray recorded = ReadBytes("hwdata.csv");
+    QCOMPARE(recorded, LogFile({"1,2024/03/15,170,60"}));
+    // The same day again, now as another person too: refused, not asked.
+    const RecordOutcome again = RecordTodaysEntry(State(150, 45), log, kToday, asker.Fn());
+    QCOMPARE(again.Text, kOneADay);
+    QCOMPARE(asker.Asked, 0);
+    QCOMPARE(ReadBytes("hwdata.csv"), recorded);
+
+    // Next day another person starts a new log; a further click that day is refused.
+    const QDate tomorrow = kToday.addDays(1);
+    QVERIFY(!RecordTodaysEntry(State(150, 45), log, tomorrow, asker.Fn()).ShowText);
+    QCOMPARE(asker.Asked, 1);
+    const QByteArray fresh = LogFile({"1,2024/03/16,150,45"});
+    QCOMPARE(ReadBytes("hwdata.csv"), fresh);
+    QCOMPARE(RecordTodaysEntry(State(150, 45), log, tomorrow, asker.Fn()).Text, kOneADay);
+    QCOMPARE(ReadBytes("hwdata.csv"), fresh);
+    QCOMPARE(WeightLogBytes(log), fresh);
+}
+
+void TestRecordCommand::failures_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("folder named hwdata.csv") << "folder" << int(NotAsked);
+    QTest::newRow("disk full while recording") << "disk full" << int(NotAsked);
+    QTest::newRow("disk full while writing the new log") << "disk full" << int(Yes);
+    QTest::newRow("read-only folder, no file") << "read-only, no file" << int(NotAsked);
+    QTest::newRow("read-only folder while recording") << "read-only" << int(NotAsked);
+    QTest::newRow("read-only folder while writing the new log") << "read-only" << int(Yes);
+}
+
+void TestRecordCommand::failures() {
+    QFETCH(QString, setup);
+    QFETCH(int, answer);
+    ScopedCurrentDir dir;
+    // The newest entry is another person's exactly when the question is to be answered.
+    const QByteArray before =
+        LogFile({answer == Yes ? "1,2024/03/14,150,45" : "1,2024/03/14,170,60.5"});
+    const AssessmentState state = State(170, 60);
+    Asker asker{true};
+    WeightLog log;
+    RecordOutcome outcome;
+
+    if (setup == "folder") {
+        QVERIFY(QDir().mkdir("hwdata.csv"));
+        outcome = RecordTodaysEntry(state, log, kToday, asker.Fn());
+        QVERIFY(QFileInfo("hwdata.csv").isDir());
+    } else if (setup == "disk full") {
+        QVERIFY(WriteBytes("hwdata.csv", before));
+        LogTest::FileSizeLimit limit(64);
+        outcome = RecordTodaysEntry(state, log, kToday, asker.Fn());
+    } else {
+        if (!LogTest::PermissionsBind()) QSKIP("running as root: folder permissions do not bind");
+        if (setup == "read-only") QVERIFY(WriteBytes("hwdata.csv", before));
+        QVERIFY(QFile::setPermissions(dir.Path(), QFile::ReadOwner | QFile::ExeOwner));
+        outcome = RecordTodaysEntry(state, log, kToday, asker.Fn());
+    }
+
+    QCOMPARE(outcome.ShowText, true);
+    QCOMPARE(outcome.Text, kNoAccess);
+    QCOMPARE(outcome.Color, kRed);
+    QCOMPARE(asker.Asked, answer == Yes ? 1 : 0);
+    if (setup == "disk full" || setup == "read-only") {
+        QCOMPARE(ReadBytes("hwdata.csv"), before);
+        QCOMPARE(WeightLogBytes(log), before);  // loaded, and not shifted
+    }
+    if (setup == "read-only, no file") QVERIFY(!QFileInfo::exists("hwdata.csv"));
+}
+
+QTEST_GUILESS_MAIN(TestRecordCommand)
+#include "tst_recordcommand.moc"
