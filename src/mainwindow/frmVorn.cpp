@@ -16,6 +16,8 @@
 #include "common/Twips.h"
 #include "mainwindow/Fonts.h"
 #include "mainwindow/KeyFilter.h"
+#include "chart/ControlChart.h"
+#include "mainwindow/Icon.h"
 #include "settings/Star.h"
 #include "weightlog/RecordCommand.h"
 
@@ -81,6 +83,7 @@ frmVorn::frmVorn(QWidget* parent)
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("frmVorn"));
     setWindowTitle(QStringLiteral("Vornix v1.0"));
+    setWindowIcon(VornixIcon());
     setFont(MingFont(9.75));
     setFixedSize(Twips::ToPixels(kClientWidth), Twips::ToPixels(kClientHeight));
     move(Twips::ToPixels(kClientLeft), Twips::ToPixels(kClientTop));
@@ -325,7 +328,15 @@ void frmVorn::cmdLoad_Click() {
     if (outcome.ShowText) SetAnsText(outcome.Text);
 }
 
-void frmVorn::DrawChart() {}
+void frmVorn::DrawChart() {
+    if (!LoadWeightLog(m_log)) {
+        DrawLogUnreadable(*PicAns);
+        return;
+    }
+    const ChartOutcome outcome = DrawControlChart(*PicAns, Star::Live(), m_state, m_log,
+                                                  cboMode->currentIndex(), cboMode->currentText());
+    if (outcome.Caption) fraAns->setTitle(*outcome.Caption);
+}
 
 void frmVorn::cmdSet_Click() {}
 

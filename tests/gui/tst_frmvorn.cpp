@@ -47,6 +47,8 @@ private slots:
     void newLogQuestionBox_data();
     void newLogQuestionBox();
     void everyControlHasAName();
+    void drawsChartInChartView();
+    void unreadableLogIsSaid();
 
 private:
     template <typename T>
@@ -467,6 +469,58 @@ void TestFrmVorn::everyControlHasAName() {
     }
     auto* high = QAccessible::queryAccessibleInterface(Child<QLineEdit>("txtHigh"));
     QCOMPARE(high->text(QAccessible::Name), QStringLiteral("身高"));
+}
+
+void TestFrmVorn::drawsChartInChartView() {
+    {
+        QFile f("hwdata.csv");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("1,2026/12/21,160,55\r\n2,2026/12/20,160,54\r\n3,2026/12/19,160,53\r\n" +
+                EmptyLines(4));
+    }
+    auto* surface = Child<ChartSurface>("PicAns");
+    QTest::mouseClick(Child<QPushButton>("cmdAns"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
+    QCOMPARE(Child<QGroupBox>("fraAns")->title(), QStringLiteral("管制圖表<標準體重計算法>"));
+    // The newest dot: x 65 + 2 * 208.67 twips, y inside the band; black at its centre.
+    const QImage image = surface->Image();
+    const qreal ratio = image.devicePixelRatio();
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) dark += image.pixelColor(x, y).value() < 60;
+    }
+    QVERIFY2(dark > 3 * int(ratio * ratio) * 2, "three black dots are drawn");
+    QCOMPARE(image.pixelColor(image.width() - 2, 1), QColor(255, 255, 210));
+    QCOMPARE(m_window->State().Height, 0.0);  // put back after the standard limits
+    // A further analysis clears the chart even though its report goes behind it.
+    QTest::mouseClick(Child<QPushButton>("cmdAns"), Qt::LeftButton);
+    QTest::keyClicks(Child<QLineEdit>("txtHigh"), "160");
+    QTest::keyClicks(Child<QLineEdit>("txtWeight"), "50");
+    QTest::mouseClick(Child<QPushButton>("cmdRun"), Qt::LeftButton);
+    QCOMPARE(surface->Image().pixelColor(surface->Image().width() / 2, surface->Image().height() / 2),
+             QColor(255, 255, 210));
+}
+
+void TestFrmVorn::unreadableLogIsSaid() {
+    QVERIFY(QDir().mkdir("hwdata.csv"));
+    QTest::keyClicks(Child<QLineEdit>("txtHigh"), "160");
+    QTest::keyClicks(Child<QLineEdit>("txtWeight"), "50");
+    QTest::mouseClick(Child<QPushButton>("cmdRun"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
+    QCOMPARE(m_window->AnsText(), QStringLiteral("無法存取紀錄檔 hwdata.csv，資料未登錄!!"));
+    QCOMPARE(m_window->AnsColor(), (Rgb{255, 0, 0}));
+    QTest::mouseClick(Child<QPushButton>("cmdAns"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
+    const QImage image = Child<ChartSurface>("PicAns")->Image();
+    int red = 0;
+    for (int y = 0; y < image.height() / 4; ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 120 && c.blue() < 120;
+        }
+    }
+    QVERIFY2(red > 10, "the red message stands at the top left");
+    QCOMPARE(Child<QGroupBox>("fraAns")->title(), QStringLiteral("管制圖表"));
 }
 
 int main(int argc, char* argv[]) {
