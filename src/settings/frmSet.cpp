@@ -1,0 +1,542 @@
+#include "settings/frmSet.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "common/Color.h"
+#include "common/NumberText.h"
+#include "common/Rounding.h"
+#include "common/Twips.h"
+#include "mainwindow/Fonts.h"
+#include "mainwindow/KeyFilter.h"
+#include "settings/ClickableLabel.h"
+
+namespace {
+
+constexpr int kClientWidth = 3465;
+constexpr int kClientHeight = 4425;
+
+void Place(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(Twips::ToPixels(left), Twips::ToPixels(top), Twips::ToPixels(width),
+                   Twips::ToPixels(height));
+}
+
+template <typename T, typename... Args>
+T* Make(QWidget* parent, const char* name, Args&&... args) {
+    auto* w = new T(std::forward<Args>(args)..., parent);
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+// Each control keeps its own font and colours, as designed: nothing is inherited from the
+// frame it sits in (a frame's caption font and colour are the frame's alone).
+QFont Own(QFont font) {
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    return font;
+}
+
+QPalette Own(QPalette palette) {
+    palette.setResolveMask(~QPalette::ResolveMask(0));
+    return palette;
+}
+
+QColor ToQColor(Rgb c) {
+    return QColor(c.Red, c.Green, c.Blue);
+}
+
+QPalette WithText(QPalette p, Rgb color) {
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        p.setColor(QPalette::Active, role, ToQColor(color));
+        p.setColor(QPalette::Inactive, role, ToQColor(color));
+    }
+    return p;
+}
+
+QPalette WithBase(QPalette p, Rgb color) {
+    p.setColor(QPalette::Base, ToQColor(color));
+    return p;
+}
+
+void StackFrontToBack(std::initializer_list<QWidget*> frontToBack) {
+    for (auto it = std::rbegin(frontToBack); it != std::rend(frontToBack); ++it) (*it)->raise();
+}
+
+// The four chart colours at their defaults, as a small icon of the dialog's own.
+QIcon SettingsIcon() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(QColor(255, 255, 210));
+    QPainter painter(&pixmap);
+    painter.fillRect(3, 3, 12, 12, QColor(0, 180, 0));
+    painter.fillRect(17, 3, 12, 12, QColor(255, 200, 0));
+    painter.fillRect(3, 17, 12, 12, QColor(0, 145, 255));
+    painter.setPen(QColor(0, 0, 128));
+    painter.drawRect(0, 0, 31, 31);
+    return QIcon(pixmap);
+}
+
+// The number text of a value, or the nearest text that a box of `maxLength` can hold.
+QString FittedText(double value, int maxLength, bool& shortened) {
+    const QString full = NumberText::DoubleText(value);
+    shortened = full.size() > maxLength;
+    if (!shortened) return full;
+    for (int digits = 14; digits >= 1; --digits) {
+        const std::string text = NumberText::Format(value, digits, true);
+        if (int(text.size()) <= maxLength) return QString::fromStdString(text);
+    }
+    if (std::fabs(value) < 1) return QStringLiteral("0");
+    return value < 0 ? QStringLiteral("-") + QString(maxLength - 1, QLatin1Char('9'))
+                     : QString(maxLength, QLatin1Char('9'));
+}
+
+}  // namespace
+
+frmSetState& SettingsDialogState() {
+    static frmSetState state;
+    return state;
+}
+
+frmSet::frmSet(frmSetState& state, Star::ChartSettings& settings, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_state(state),
+      m_settings(settings) {
+    setObjectName(QStringLiteral("frmSet"));
+    setWindowTitle(QStringLiteral("基本繪圖設定"));
+    setWindowIcon(SettingsIcon());
+    setFixedSize(Twips::ToPixels(kClientWidth), Twips::ToPixels(kClientHeight));
+    setSizeGripEnabled(false);
+    BuildControls();
+}
+
+frmSet::~frmSet() = default;
+
+void frmSet::BuildControls() {
+    const QFont ui = Own(font());  // the platform's user-interface font
+    const QFont ming = Own(MingFont(9.75));
+    const QFont mingBold = Own(MingFont(9.75, true));
+    const QPalette base = Own(palette());
+
+    fraColor = Make<QGroupBox>(this, "fraColor", QStringLiteral("定義顏色"));
+    Place(fraColor, 60, 3090, 3345, 1260);
+    hsbB = Make<QScrollBar>(fraColor, "hsbB", Qt::Horizontal);
+    Place(hsbB, 675, 1010, 2500, 170);
+    hsbG = Make<QScrollBar>(fraColor, "hsbG", Qt::Horizontal);
+    Place(hsbG, 675, 780, 2500, 170);
+    hsbR = Make<QScrollBar>(fraColor, "hsbR", Qt::Horizontal);
+    Place(hsbR, 675, 550, 2500, 170);
+    lblNsC = Make<ClickableLabel>(fraColor, "lblNsC");
+    Place(lblNsC, 1560, 270, 200, 200);
+    lblB = Make<QLabel>(fraColor, "lblB", QStringLiteral("藍(B)"));
+    Place(lblB, 195, 1010, 450, 165);
+    lblG = Make<QLabel>(fraColor, "lblG", QStringLiteral("綠(G)"));
+    Place(lblG, 195, 780, 450, 165);
+    lblR = Make<QLabel>(fraColor, "lblR", QStringLiteral("紅(R)"));
+    Place(lblR, 195, 550, 450, 165);
+    lblBkC = Make<ClickableLabel>(fraColor, "lblBkC");
+    Place(lblBkC, 3030, 270, 195, 195);
+    lblLkC = Make<ClickableLabel>(fraColor, "lblLkC");
+    Place(lblLkC, 2385, 270, 195, 195);
+    lblVoC = Make<ClickableLabel>(fraColor, "lblVoC");
+    Place(lblVoC, 720, 270, 195, 195);
+    lblBak = Make<QLabel>(fraColor, "lblBak", QStringLiteral("底色"));
+    Place(lblBak, 2625, 270, 390, 180);
+    lblLnk = Make<QLabel>(fraColor, "lblLnk", QStringLiteral("連接線"));
+    Place(lblLnk, 1785, 270, 585, 180);
+    lblNic = Make<QLabel>(fraColor, "lblNic", QStringLiteral("完美值"));
+    Place(lblNic, 960, 270, 585, 180);
+    lblVor = Make<QLabel>(fraColor, "lblVor", QStringLiteral("管制線"));
+    Place(lblVor, 120, 270, 585, 180);
+
+    fraLine = Make<QGroupBox>(this, "fraLine", QStringLiteral("管制界線"));
+    Place(fraLine, 60, 60, 2455, 1665);
+    chkVorn = Make<QCheckBox>(fraLine, "chkVorn", QStringLiteral("顯示完美值"));
+    Place(chkVorn, 230, 1290, 1320, 240);
+    optUser = Make<QRadioButton>(fraLine, "optUser", QStringLiteral("自訂"));
+    Place(optUser, 1280, 255, 765, 255);
+    optNor = Make<QRadioButton>(fraLine, "optNor", QStringLiteral("標準值"));
+    Place(optNor, 215, 255, 945, 285);
+    txtUp = Make<QLineEdit>(fraLine, "txtUp");
+    Place(txtUp, 1070, 570, 765, 285);
+    txtDown = Make<QLineEdit>(fraLine, "txtDown");
+    Place(txtDown, 1070, 900, 765, 285);
+    lblKg1 = Make<QLabel>(fraLine, "lblKg1", QStringLiteral("Kg"));
+    Place(lblKg1, 1910, 630, 330, 255);
+    lblKg2 = Make<QLabel>(fraLine, "lblKg2", QStringLiteral("Kg"));
+    Place(lblKg2, 1910, 960, 345, 225);
+    lblUp = Make<QLabel>(fraLine, "lblUp", QStringLiteral("下限："));
+    Place(lblUp, 485, 945, 660, 240);
+    lblDown = Make<QLabel>(fraLine, "lblDown", QStringLiteral("上限："));
+    Place(lblDown, 485, 610, 630, 210);
+
+    fraDo = Make<QGroupBox>(this, "fraDo");
+    Place(fraDo, 2485, 60, 915, 1665);
+    cmdUn = Make<QPushButton>(fraDo, "cmdUn", QStringLiteral("預設"));
+    Place(cmdUn, 105, 1185, 700, 345);
+    cmdNo = Make<QPushButton>(fraDo, "cmdNo", QStringLiteral("取消"));
+    Place(cmdNo, 105, 705, 700, 345);
+    cmdYes = Make<QPushButton>(fraDo, "cmdYes", QStringLiteral("確定"));
+    Place(cmdYes, 105, 225, 700, 345);
+
+    fraMode = Make<QGroupBox>(this, "fraMode", QStringLiteral("瀏覽設定"));
+    Place(fraMode, 60, 1785, 3340, 1245);
+    chkLinkPoint = Make<QCheckBox>(fraMode, "chkLinkPoint", QStringLiteral("連接各資料點"));
+    Place(chkLinkPoint, 1775, 285, 1395, 255);
+    chkOutPoint = Make<QCheckBox>(fraMode, "chkOutPoint", QStringLiteral("標示超出界限的點"));
+    Place(chkOutPoint, 200, 555, 1770, 315);
+    txtPan = Make<QLineEdit>(fraMode, "txtPan");
+    Place(txtPan, 2830, 855, 330, 285);
+    chkShowVor = Make<QCheckBox>(fraMode, "chkShowVor", QStringLiteral("顯示管制界限"));
+    Place(chkShowVor, 200, 285, 1410, 300);
+    lblPn2 = Make<QLabel>(fraMode, "lblPn2", QStringLiteral("顯示幾筆資料在畫面上(10~30)"));
+    Place(lblPn2, 195, 885, 2550, 195);
+
+    StackFrontToBack({fraColor, fraLine, fraDo, fraMode});
+    StackFrontToBack({hsbB, hsbG, hsbR, lblNsC, lblB, lblG, lblR, lblBkC, lblLkC, lblVoC, lblBak,
+                      lblLnk, lblNic, lblVor});
+    StackFrontToBack({chkVorn, optUser, optNor, txtUp, txtDown, lblKg1, lblKg2, lblUp, lblDown});
+    StackFrontToBack({cmdUn, cmdNo, cmdYes});
+    StackFrontToBack({chkLinkPoint, chkOutPoint, txtPan, chkShowVor, lblPn2});
+
+    // Fonts: the named Ming face where given, the platform's font everywhere else.
+    for (QWidget* w : findChildren<QWidget*>()) w->setFont(ui);
+    for (QWidget* w : std::initializer_list<QWidget*>{fraColor, lblBak, lblLnk, lblNic, lblVor,
+                                                      fraLine, chkVorn, optUser, optNor, lblKg1,
+                                                      lblKg2, lblUp, lblDown, fraMode, lblPn2}) {
+        w->setFont(ming);
+    }
+    for (QLineEdit* box : {txtUp, txtDown, txtPan}) box->setFont(mingBold);
+
+    // Colours.
+    for (QWidget* w : findChildren<QWidget*>()) w->setPalette(base);
+    fraColor->setPalette(WithText(base, {128, 128, 0}));
+    fraLine->setPalette(WithText(base, {192, 0, 0}));
+    fraMode->setPalette(WithText(base, {0, 128, 0}));
+    lblB->setPalette(WithText(base, {0, 0, 255}));
+    lblG->setPalette(WithText(base, {0, 192, 0}));
+    lblR->setPalette(WithText(base, {255, 0, 0}));
+    for (QLabel* l : {lblKg1, lblKg2, lblUp, lblDown}) l->setPalette(WithText(base, {0, 0, 128}));
+    for (QLineEdit* box : {txtUp, txtDown, txtPan}) {
+        box->setPalette(WithBase(base, {192, 192, 255}));
+        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    for (ClickableLabel* swatch : {lblVoC, lblNsC, lblLkC, lblBkC}) {
+        swatch->setFrameStyle(QFrame::Box | QFrame::Plain);
+        swatch->setLineWidth(1);
+        swatch->setAutoFillBackground(true);
+    }
+
+    // Number boxes.
+    txtUp->setMaxLength(5);
+    txtDown->setMaxLength(5);
+    txtPan->setMaxLength(2);
+    txtUp->setEnabled(false);
+    txtDown->setEnabled(false);
+    m_keyFilter = new KeyFilter(KeyFilter::Accept::DigitsOnly, this);
+    m_keyFilter->Guard(txtUp);
+    m_keyFilter->Guard(txtDown);
+    txtPan->setAttribute(Qt::WA_InputMethodEnabled, false);  // no filter, but no composed text
+    for (QLineEdit* box : {txtUp, txtDown, txtPan}) box->installEventFilter(this);
+    optNor->installEventFilter(this);
+    optUser->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, &frmSet::OptionFocusChanged);
+
+    // Colour bars: a click gives the focus, and the focus arrives before the value changes.
+    for (QScrollBar* bar : {hsbR, hsbG, hsbB}) {
+        bar->setRange(0, 255);
+        bar->setSingleStep(1);
+        bar->setPageStep(5);
+        bar->setFocusPolicy(Qt::StrongFocus);
+        bar->installEventFilter(this);
+        connect(bar, &QScrollBar::valueChanged, this, &frmSet::UpdateColorSwatch);
+        connect(bar, &QScrollBar::sliderMoved, this, &frmSet::UpdateColorSwatch);
+    }
+
+    // No default and no cancel button: a focused button takes Enter itself.
+    for (QPushButton* b : {cmdUn, cmdNo, cmdYes}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        b->installEventFilter(this);
+    }
+
+    connect(optNor, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) optNor_Click();
+    });
+    connect(optUser, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) optUser_Click();
+    });
+    connect(lblVoC, &ClickableLabel::clicked, this, [this] { Swatch_Click(1); });
+    connect(lblNsC, &ClickableLabel::clicked, this, [this] { Swatch_Click(2); });
+    connect(lblLkC, &ClickableLabel::clicked, this, [this] { Swatch_Click(3); });
+    connect(lblBkC, &ClickableLabel::clicked, this, [this] { Swatch_Click(4); });
+    connect(cmdUn, &QPushButton::clicked, this, &frmSet::cmdUn_Click);
+    connect(cmdYes, &QPushButton::clicked, this, &frmSet::cmdYes_Click);
+    connect(cmdNo, &QPushButton::clicked, this, &frmSet::cmdNo_Click);
+
+    // Keyboard order by tab index; frames and labels take no focus.
+    QWidget* const order[] = {cmdNo,   optNor,     optUser,      txtUp,       txtDown,
+                              chkVorn, chkShowVor, chkLinkPoint, chkOutPoint, txtPan,
+                              cmdYes,  cmdUn,      hsbR,         hsbG,        hsbB};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+    cmdNo->setFocus();
+}
+
+void frmSet::Load() {
+    m_state.EditTarget = 1;
+    const Star::ChartSettings& s = m_settings;
+    m_state.WorkingColors = {
+        s.VornRed, s.VornGreen, double(s.VornBlue), s.NiceRed, s.NiceGreen, double(s.NiceBlue),
+        s.LinkRed, s.LinkGreen, double(s.LinkBlue), s.BackRed, s.BackGreen, double(s.BackBlue)};
+    // With the bars live from the last opening, these changes rewrite the Vorn working colour.
+    SetBars(s.VornRed, s.VornGreen, double(s.VornBlue));
+    PaintSwatch(lblVoC, s.VornRed, s.VornGreen, double(s.VornBlue));
+    PaintSwatch(lblNsC, s.NiceRed, s.NiceGreen, double(s.NiceBlue));
+    PaintSwatch(lblLkC, s.LinkRed, s.LinkGreen, double(s.LinkBlue));
+    PaintSwatch(lblBkC, s.BackRed, s.BackGreen, double(s.BackBlue));
+
+    if (s.Normal == "A") {
+        optNor->setChecked(true);
+    } else if (s.Normal == "M") {
+        optUser->setChecked(true);
+    }
+    chkVorn->setChecked(s.VornLine == "Y");
+    chkShowVor->setChecked(s.ShowNormal == "Y");
+    chkLinkPoint->setChecked(s.LinkAllPoint == "Y");
+    chkOutPoint->setChecked(s.MarkOutPoint == "Y");
+
+    // Opening alone already settles ShowNormal to "Y" or "N".
+    m_settings.ShowNormal = chkShowVor->isChecked() ? "Y" : "N";
+
+    SetNumberText(txtUp, s.UpLine, m_upHeld);
+    SetNumberText(txtDown, s.DownLine, m_downHeld);
+    SetNumberText(txtPan, double(s.ShowPoint), m_panHeld);
+}
+
+void frmSet::SetNumberText(QLineEdit* box, double value, bool& held) {
+    box->disconnect(this);
+    box->setText(FittedText(value, box->maxLength(), held));
+    if (held) {
+        // The stored value stands until the text changes, by typing or by Defaults.
+        connect(box, &QLineEdit::textChanged, this, [&held] { held = false; });
+    }
+}
+
+void frmSet::PlaceAt(QPoint outerTopLeft) {
+    move(pos().x(), outerTopLeft.y());
+    move(outerTopLeft);
+    m_pin = outerTopLeft;
+    m_pinned = true;
+}
+
+void frmSet::keyPressEvent(QKeyEvent* event) {
+    // Escape closes nothing here.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmSet::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    // The user cannot move the dialog: a move away from its place is undone at once.
+    if (m_pinned && isVisible() && pos() != m_pin) {
+        QTimer::singleShot(0, this, [this] {
+            if (m_pinned && pos() != m_pin) move(m_pin);
+        });
+    }
+}
+
+bool frmSet::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool tabbed = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+        if (tabbed && (watched == optNor || watched == optUser)) {
+            m_optionTabbed = reason;  // settled in OptionFocusChanged, which knows the old focus
+        } else if (watched == txtUp || watched == txtDown || watched == txtPan) {
+            static_cast<QLineEdit*>(watched)->selectAll();
+        } else if (watched == hsbR || watched == hsbG || watched == hsbB) {
+            m_state.BarsLive = QLatin1Char('Y');
+        }
+    } else if (event->type() == QEvent::KeyPress &&
+               (watched == cmdYes || watched == cmdNo || watched == cmdUn)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            static_cast<QPushButton*>(watched)->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmSet::OptionFocusChanged(QWidget* old, QWidget* now) {
+    if (!m_optionTabbed || (now != optNor && now != optUser)) return;
+    const bool forward = *m_optionTabbed == Qt::TabFocusReason;
+    m_optionTabbed.reset();
+    // The two options are one tab stop, and it is the selected option: Tab from the
+    // selected one goes on past its partner, Tab from elsewhere lands on the selected one.
+    QRadioButton* here = static_cast<QRadioButton*>(now);
+    QRadioButton* other = here == optNor ? optUser : optNor;
+    if (here->isChecked() || !other->isChecked()) return;
+    if (old == other) {
+        focusNextPrevChild(forward);
+    } else {
+        other->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    }
+}
+
+bool frmSet::TargetOf(int editTarget, Target& target) {
+    WorkingColorSet& w = m_state.WorkingColors;
+    switch (editTarget) {
+        case 1:
+            target = {&w.VornRed, &w.VornGreen, &w.VornBlue, lblVoC};
+            return true;
+        case 2:
+            target = {&w.NiceRed, &w.NiceGreen, &w.NiceBlue, lblNsC};
+            return true;
+        case 3:
+            target = {&w.LinkRed, &w.LinkGreen, &w.LinkBlue, lblLkC};
+            return true;
+        case 4:
+            target = {&w.BackRed, &w.BackGreen, &w.BackBlue, lblBkC};
+            return true;
+        default:
+            return false;
+    }
+}
+
+void frmSet::PaintSwatch(ClickableLabel* swatch, double red, double green, double blue) {
+    // A part outside 0..255 shows as the nearest end; the stored part is left alone.
+    QPalette p = swatch->palette();
+    p.setColor(QPalette::Window, ToQColor(FormColor(red, green, blue)));
+    swatch->setPalette(p);
+}
+
+void frmSet::SetBars(double red, double green, double blue) {
+    // In this order: each bar whose value changes raises its own change event.
+    const Rgb shown = FormColor(red, green, blue);
+    hsbR->setValue(shown.Red);
+    hsbG->setValue(shown.Green);
+    hsbB->setValue(shown.Blue);
+}
+
+void frmSet::optNor_Click() {
+    txtUp->setEnabled(false);
+    txtDown->setEnabled(false);
+}
+
+void frmSet::optUser_Click() {
+    txtUp->setEnabled(true);
+    txtDown->setEnabled(true);
+}
+
+void frmSet::UpdateColorSwatch() {
+    if (m_state.BarsLive != QLatin1Char('Y')) return;
+    Target t;
+    if (!TargetOf(m_state.EditTarget, t)) return;
+    *t.Red = hsbR->value();
+    *t.Green = hsbG->value();
+    *t.Blue = hsbB->value();
+    PaintSwatch(t.Swatch, hsbR->value(), hsbG->value(), hsbB->value());
+}
+
+void frmSet::Swatch_Click(std::int16_t editTarget) {
+    m_state.EditTarget = editTarget;
+    cmdYes->setFocus();
+    m_state.BarsLive = QLatin1Char('N');
+    Target t;
+    if (TargetOf(editTarget, t)) SetBars(*t.Red, *t.Green, *t.Blue);
+}
+
+void frmSet::cmdUn_Click() {
+    optNor->setChecked(true);
+    chkVorn->setChecked(false);
+    chkShowVor->setChecked(true);
+    chkLinkPoint->setChecked(true);
+    chkOutPoint->setChecked(false);
+    txtPan->setText(QStringLiteral("15"));
+    cmdYes->setFocus();
+    m_state.BarsLive = QLatin1Char('N');
+    m_state.WorkingColors = {0, 180, 0, 255, 200, 0, 0, 145, 255, 255, 255, 210};
+    SetBars(0, 180, 0);
+    PaintSwatch(lblVoC, 0, 180, 0);
+    PaintSwatch(lblNsC, 255, 200, 0);
+    PaintSwatch(lblLkC, 0, 145, 255);
+    PaintSwatch(lblBkC, 255, 255, 210);
+}
+
+void frmSet::cmdYes_Click() {
+    using NumberText::ParseLeadingNumber;
+    const double upLine = m_upHeld ? m_settings.UpLine : ParseLeadingNumber(txtUp->text());
+    const double downLine = m_downHeld ? m_settings.DownLine : ParseLeadingNumber(txtDown->text());
+    const std::int16_t showPoint =
+        m_panHeld ? m_settings.ShowPoint
+                  : Rounding::ToInt16HalfEven(ParseLeadingNumber(txtPan->text()));
+    const QByteArray normal = optNor->isChecked() ? "A" : "M";
+
+    const auto refuse = [](QLineEdit* box) {
+        box->setSelection(0, int(box->text().size()));
+        box->setFocus();
+    };
+    if (normal == "M" && (upLine < 35 || upLine > 150)) {
+        refuse(txtUp);
+        return;
+    }
+    if (normal == "M" && (downLine < 35 || downLine > 150 || upLine < downLine)) {
+        refuse(txtDown);
+        return;
+    }
+    if (showPoint < 10 || showPoint > 30) {
+        refuse(txtPan);
+        return;
+    }
+
+    Star::ChartSettings& s = m_settings;
+    const WorkingColorSet& w = m_state.WorkingColors;
+    s.UpLine = upLine;
+    s.DownLine = downLine;
+    s.ShowPoint = showPoint;
+    s.Normal = normal;
+    s.VornLine = chkVorn->isChecked() ? "Y" : "N";
+    s.ShowNormal = chkShowVor->isChecked() ? "Y" : "N";
+    s.LinkAllPoint = chkLinkPoint->isChecked() ? "Y" : "N";
+    s.MarkOutPoint = chkOutPoint->isChecked() ? "Y" : "N";
+    s.VornRed = w.VornRed;
+    s.VornGreen = w.VornGreen;
+    s.VornBlue = Rounding::ToInt16HalfEven(w.VornBlue);
+    s.NiceRed = w.NiceRed;
+    s.NiceGreen = w.NiceGreen;
+    s.NiceBlue = Rounding::ToInt16HalfEven(w.NiceBlue);
+    s.LinkRed = w.LinkRed;
+    s.LinkGreen = w.LinkGreen;
+    s.LinkBlue = Rounding::ToInt16HalfEven(w.LinkBlue);
+    s.BackRed = w.BackRed;
+    s.BackGreen = w.BackGreen;
+    s.BackBlue = Rounding::ToInt16HalfEven(w.BackBlue);
+    m_saveFailed = !Star::SaveSettingsFile(s);
+    accept();
+}
+
+void frmSet::cmdNo_Click() {
+    reject();
+}
+
+void OpenSettingsDialog(QWidget* mainWindow) {
+    frmSet dialog(SettingsDialogState(), Star::Live(), mainWindow);
+    dialog.Load();
+    dialog.PlaceAt(mainWindow->frameGeometry().topLeft());
+    dialog.exec();
+    if (dialog.SaveFailed()) {
+        QMessageBox::warning(
+            mainWindow, QStringLiteral("說明"),
+            QStringLiteral("無法寫入設定檔 vxset.ini，本次設定僅在程式結束前有效!!"));
+    }
+}
