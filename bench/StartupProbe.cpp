@@ -1,0 +1,79 @@
+#include "StartupProbe.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <unistd.h>
+
+namespace {
+
+double Seconds(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// Milliseconds since the process started.
+double ElapsedMs() {
+    if (const char* t0 = std::getenv("VX_T0"); t0 && *t0) {
+        return (Seconds(CLOCK_REALTIME) - std::strtod(t0, nullptr)) * 1000.0;
+    }
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray line = stat.readAll();
+    // Field 22, counted after the command name, which may itself hold blanks.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 20) return -1;
+    const double started = fields[19].toDouble() / double(sysconf(_SC_CLK_TCK));
+    return (Seconds(CLOCK_BOOTTIME) - started) * 1000.0;
+}
+
+long StatusKb(const QByteArray& status, const char* key) {
+    const qsizetype at = status.indexOf(key);
+    if (at < 0) return -1;
+    return std::strtol(status.constData() + at + qstrlen(key), nullptr, 10);
+}
+
+class FirstFrame : public QObject {
+public:
+    FirstFrame(QWidget& window, const char* name) : m_window(window), m_name(name) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!m_seen && event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == &m_window) {
+            m_seen = true;
+            // Queued: it runs after this paint pass has been flushed to the screen.
+            QMetaObject::invokeMethod(this, &FirstFrame::Report, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void Report() {
+        const double ms = ElapsedMs();
+        QFile file(QStringLiteral("/proc/self/status"));
+        const QByteArray status = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        std::printf("%s ms=%.2f rss_kb=%ld hwm_kb=%ld\n", m_name, ms, StatusKb(status, "VmRSS:"),
+                    StatusKb(status, "VmHWM:"));
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    }
+
+    QWidget& m_window;
+    const char* m_name;
+    bool m_seen = false;
+};
+
+}  // namespace
+
+void QuitAfterFirstFrame(QWidget& window, const char* name) {
+    auto* probe = new FirstFrame(window, name);
+    probe->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(probe);
+}

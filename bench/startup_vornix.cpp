@@ -1,0 +1,15 @@
+// main.cpp's start-up, timed to the first painted frame of frmVorn.
+#include <QApplication>
+
+#include "StartupProbe.h"
+#include "mainwindow/Application.h"
+#include "mainwindow/frmVorn.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    InstallTranslations(app);
+    frmVorn window;
+    QuitAfterFirstFrame(window, "vornix");
+    window.show();
+    return app.exec();
+}
