@@ -1,5 +1,8 @@
 #include "chart/ChartSurface.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QPainter>
 #include <QPen>
 
@@ -8,9 +11,68 @@
 
 namespace {
 
-QColor ToQColor(Rgb c) { return QColor(c.Red, c.Green, c.Blue); }
+// More than a chart draws between two clears; past it a change of screen scales the image.
+constexpr std::size_t kMaxReplayOps = 4096;
+// Lines and shapes are cut to the image plus this margin in logical pixels: far-off
+// coordinates from absurd settings then cost nothing and cannot upset the rasterizer.
+constexpr double kMarginPixels = 64;
 
-QPointF ToPixels(float x, float y) { return {Twips::ToPixelsF(x), Twips::ToPixelsF(y)}; }
+QColor ToQColor(Rgb c) {
+    return QColor(c.Red, c.Green, c.Blue);
+}
+
+QPointF ToPixels(float x, float y) {
+    return {Twips::ToPixelsF(x), Twips::ToPixelsF(y)};
+}
+
+// Where the segment from `from` towards `to` enters the side with parameter t: the point is
+// set on that side itself, because from + t * (to - from) cancels badly for far-off ends.
+QPointF Entry(const QPointF& from, const QPointF& to, int side, double edge) {
+    const double dx = to.x() - from.x();
+    const double dy = to.y() - from.y();
+    if (side < 2) return {edge, from.y() + (edge - from.x()) * (dy / dx)};
+    return {from.x() + (edge - from.y()) * (dx / dy), edge};
+}
+
+// Liang-Barsky: the part of the segment inside `box`, false when none is.
+bool ClipLine(QPointF& a, QPointF& b, const QRectF& box) {
+    if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) ||
+        !std::isfinite(b.y())) {
+        return false;
+    }
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const double p[] = {-dx, dx, -dy, dy};
+    const double q[] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(),
+                        box.bottom() - a.y()};
+    const double edges[] = {box.left(), box.right(), box.top(), box.bottom()};
+    double t0 = 0, t1 = 1;
+    int side0 = -1, side1 = -1;
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0 && t > t0) {
+            t0 = t, side0 = i;
+        } else if (p[i] > 0 && t < t1) {
+            t1 = t, side1 = i;
+        }
+        if (t0 > t1) return false;
+    }
+    const QPointF from = a;
+    const QPointF to = b;
+    if (side0 >= 0) a = Entry(from, to, side0, edges[side0]);
+    if (side1 >= 0) b = Entry(to, from, side1, edges[side1]);
+    const auto inside = [&box](QPointF pt) {
+        return QPointF(std::clamp(pt.x(), box.left(), box.right()),
+                       std::clamp(pt.y(), box.top(), box.bottom()));
+    };
+    a = inside(a);
+    b = inside(b);
+    return true;
+}
 
 }  // namespace
 
@@ -19,56 +81,116 @@ ChartSurface::ChartSurface(int widthTwips, int heightTwips, QWidget* parent) : Q
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+QRectF ChartSurface::DrawBox() const {
+    return QRectF(QPointF(0, 0), QSizeF(size()))
+        .adjusted(-kMarginPixels, -kMarginPixels, kMarginPixels, kMarginPixels);
+}
+
 void ChartSurface::EnsureImage() {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
     if (!m_image.isNull() && m_image.size() == pixels) return;
+    const QImage old = m_image;
+    if (old.isNull()) m_clearedTo = m_back;
     m_image = QImage(pixels, QImage::Format_RGB32);
     m_image.setDevicePixelRatio(ratio);
-    m_image.fill(ToQColor(m_back));
+    m_image.fill(ToQColor(m_clearedTo));
+    if (old.isNull()) return;
+    // Another screen: draw the chart again at its pixel ratio, so it stays sharp.
+    if (m_replayable) {
+        for (const Op& op : m_ops) Paint(op);
+    } else {
+        QPainter painter(&m_image);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(size())), old);
+    }
 }
 
-void ChartSurface::SetBackColor(Rgb color) { m_back = color; }
+void ChartSurface::Record(const Op& op) {
+    EnsureImage();
+    if (m_replayable) {
+        if (m_ops.size() < kMaxReplayOps) {
+            m_ops.push_back(op);
+        } else {
+            m_ops.clear();
+            m_replayable = false;
+        }
+    }
+    Paint(op);
+    update();
+}
+
+void ChartSurface::Paint(const Op& op) {
+    QPainter painter(&m_image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF box = DrawBox();
+    switch (op.What) {
+        case Op::Line: {
+            QPointF a = ToPixels(op.X1, op.Y1);
+            QPointF b = ToPixels(op.X2, op.Y2);
+            if (!ClipLine(a, b, box)) return;
+            painter.setPen(QPen(ToQColor(op.Color), 1.0));
+            painter.drawLine(a, b);
+            return;
+        }
+        case Op::Circle: {
+            const QPointF c = ToPixels(op.X1, op.Y1);
+            const qreal r = Twips::ToPixelsF(op.X2);
+            const QRectF bounds(c.x() - r, c.y() - r, 2 * r, 2 * r);
+            if (!std::isfinite(r) || !box.intersects(bounds)) return;
+            painter.setPen(QPen(ToQColor(op.Color), 1.0));
+            painter.setBrush(op.FilledBlack ? QBrush(Qt::black) : QBrush(Qt::NoBrush));
+            painter.drawEllipse(c, r, r);
+            return;
+        }
+        case Op::Text: {
+            const QPointF at = ToPixels(op.X1, op.Y1);
+            if (!box.contains(at)) return;  // text runs right and down from its position
+            // Point sizes mean 96 logical dpi, as on the widgets, whatever the image's own dpi.
+            QFont font = MingFont(op.FontSize);
+            font.setPixelSize(std::max(1, qRound(op.FontSize * 96.0 / 72.0)));
+            painter.setFont(font);
+            painter.setPen(ToQColor(op.Color));
+            painter.drawText(QRectF(at, QSizeF(width() * 4, height() * 4)),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, op.Str);
+            return;
+        }
+    }
+}
+
+void ChartSurface::SetBackColor(Rgb color) {
+    m_back = color;
+}
 
 void ChartSurface::Clear() {
+    m_clearedTo = m_back;
+    m_ops.clear();
+    m_replayable = true;
     EnsureImage();
-    m_image.fill(ToQColor(m_back));
+    m_image.fill(ToQColor(m_clearedTo));
     update();
 }
 
 void ChartSurface::DrawLine(float x1, float y1, float x2, float y2, Rgb color) {
-    EnsureImage();
-    QPainter painter(&m_image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(ToQColor(color), 1.0));
-    painter.drawLine(ToPixels(x1, y1), ToPixels(x2, y2));
-    update();
+    Op op;
+    op.What = Op::Line;
+    op.X1 = x1, op.Y1 = y1, op.X2 = x2, op.Y2 = y2, op.Color = color;
+    Record(op);
 }
 
 void ChartSurface::DrawCircle(float cx, float cy, float radius, Rgb outline, bool filledBlack) {
-    EnsureImage();
-    QPainter painter(&m_image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(ToQColor(outline), 1.0));
-    painter.setBrush(filledBlack ? QBrush(Qt::black) : QBrush(Qt::NoBrush));
-    const qreal r = Twips::ToPixelsF(radius);
-    painter.drawEllipse(ToPixels(cx, cy), r, r);
-    update();
+    Op op;
+    op.What = Op::Circle;
+    op.X1 = cx, op.Y1 = cy, op.X2 = radius, op.Color = outline, op.FilledBlack = filledBlack;
+    Record(op);
 }
 
 void ChartSurface::DrawText(float x, float y, int fontSize, Rgb color, const QString& text) {
-    EnsureImage();
-    QPainter painter(&m_image);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    // Point sizes mean 96 logical dpi, as on the widgets, whatever the image's own dpi.
-    QFont font = MingFont(fontSize);
-    font.setPixelSize(qRound(fontSize * 96.0 / 72.0));
-    painter.setFont(font);
-    painter.setPen(ToQColor(color));
-    const QPointF at = ToPixels(x, y);
-    painter.drawText(QRectF(at, QSizeF(width() * 4, height() * 4)),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
-    update();
+    Op op;
+    op.What = Op::Text;
+    op.X1 = x, op.Y1 = y, op.FontSize = fontSize, op.Color = color, op.Str = text;
+    Record(op);
 }
 
 void ChartSurface::paintEvent(QPaintEvent*) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QColor>
 #include <QImage>
 #include <QWidget>
@@ -26,8 +28,25 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // One drawing call since the last clear, kept to draw the chart again at another
+    // pixel ratio.
+    struct Op {
+        enum Kind { Line, Circle, Text } What = Line;
+        float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;  // a circle's centre and radius in X1, Y1, X2
+        Rgb Color;
+        bool FilledBlack = false;
+        int FontSize = 0;
+        QString Str;
+    };
+
     void EnsureImage();
+    void Record(const Op& op);
+    void Paint(const Op& op);
+    QRectF DrawBox() const;
 
     Rgb m_back{255, 255, 210};
+    Rgb m_clearedTo{255, 255, 210};
     QImage m_image;
+    std::vector<Op> m_ops;
+    bool m_replayable = true;
 };
