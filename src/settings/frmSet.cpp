@@ -117,7 +117,10 @@ frmSet::frmSet(frmSetState& state, Star::ChartSettings& settings, QWidget* paren
     BuildControls();
 }
 
-frmSet::~frmSet() = default;
+frmSet::~frmSet() {
+    // The controls go in QWidget's destructor, and the focus moves while they go.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void frmSet::BuildControls() {
     const QFont ui = Own(font());  // the platform's user-interface font
