@@ -63,8 +63,18 @@ std::string Format(double value, int significantDigits, bool zeroBeforePoint) {
     }
 
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::scientific, significantDigits - 1);
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                std::chars_format::scientific, significantDigits - 1);
+    bool cutDigits = false;
+    double check = 0;
+    if (std::abs(value) > 1 &&
+        std::from_chars(buffer, result.ptr, check).ec == std::errc::result_out_of_range) {
+        // Rounded up, the top of the range would be written beyond the largest double and
+        // read back as infinity; those few values are written rounded toward zero instead.
+        result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                               std::chars_format::scientific, 16);
+        cutDigits = true;
+    }
     const std::string_view sci(buffer, std::size_t(result.ptr - buffer));
 
     // sci is [-]d[.ddd]e(+|-)xx
@@ -77,6 +87,7 @@ std::string Format(double value, int significantDigits, bool zeroBeforePoint) {
     int exponent = 0;
     std::from_chars(sci.data() + ePos + (sci[ePos + 1] == '+' ? 2 : 1), sci.data() + sci.size(),
                     exponent);
+    if (cutDigits) digits.resize(std::size_t(significantDigits));
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
     std::string text = negative ? "-" : "";

@@ -1,0 +1,93 @@
+// The analysis command and DrawControlChart on any box texts, log and settings file: no
+// crash, no undefined behaviour, every coordinate finite, Height and Weight put back.
+
+#include <cmath>
+#include <cstdint>
+
+#include <QByteArray>
+#include <QString>
+
+#include "FuzzSupport.h"
+#include "assessment/AnalysisCommand.h"
+#include "chart/ControlChart.h"
+#include "settings/Star.h"
+#include "weightlog/WeightLog.h"
+
+namespace {
+
+bool InRange(Rgb c) {
+    const auto part = [](int v) { return v >= 0 && v <= 255; };
+    return part(c.Red) && part(c.Green) && part(c.Blue);
+}
+
+bool Finite(float v) { return std::isfinite(v); }
+
+class CheckingCanvas : public Canvas {
+public:
+    int Calls = 0;
+    void SetBackColor(Rgb color) override {
+        VX_FUZZ_CHECK(InRange(color));
+        ++Calls;
+    }
+    void Clear() override { ++Calls; }
+    void DrawLine(float x1, float y1, float x2, float y2, Rgb color) override {
+        VX_FUZZ_CHECK(Finite(x1) && Finite(y1) && Finite(x2) && Finite(y2));
+        VX_FUZZ_CHECK(InRange(color));
+        ++Calls;
+    }
+    void DrawCircle(float cx, float cy, float radius, Rgb outline, bool) override {
+        VX_FUZZ_CHECK(Finite(cx) && Finite(cy) && Finite(radius) && radius > 0);
+        VX_FUZZ_CHECK(InRange(outline));
+        ++Calls;
+    }
+    void DrawText(float x, float y, int fontSize, Rgb color, const QString& text) override {
+        VX_FUZZ_CHECK(Finite(x) && Finite(y) && fontSize > 0);
+        VX_FUZZ_CHECK(InRange(color));
+        VX_FUZZ_CHECK(!text.isEmpty());
+        ++Calls;
+    }
+};
+
+bool SameNumber(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+}  // namespace
+
+// Input: two control bytes (sex, method index), then 0xFF-separated pieces: height text,
+// weight text, method text, hwdata.csv, vxset.ini.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    const int sex = data[0] % 4;  // 1 and 2 are the window's; others must not break anything
+    const int methodIndex = static_cast<std::int8_t>(data[1]);
+    const QByteArray rest(reinterpret_cast<const char*>(data + 2), qsizetype(size - 2));
+    const QString heightText = QString::fromLatin1(Fuzz::Piece(rest, 0));
+    const QString weightText = QString::fromLatin1(Fuzz::Piece(rest, 1));
+    const QString methodText = QString::fromUtf8(Fuzz::Piece(rest, 2));
+
+    AssessmentState state;
+    state.Sex = sex;
+    const AnalysisOutcome analysis =
+        RunAnalysis(state, heightText, weightText, methodIndex, methodText);
+    if (analysis.What == AnalysisOutcome::ShowText) {
+        VX_FUZZ_CHECK(!analysis.Result.Text.isEmpty());
+        VX_FUZZ_CHECK(InRange(analysis.Result.Color));
+    }
+
+    const QString logPath = Fuzz::Scratch(QStringLiteral("hwdata.csv"));
+    const QString settingsPath = Fuzz::Scratch(QStringLiteral("vxset.ini"));
+    Fuzz::WriteRaw(logPath, Fuzz::Piece(rest, 3));
+    Fuzz::WriteRaw(settingsPath, Fuzz::Piece(rest, 4));
+    Star::ChartSettings settings;
+    VX_FUZZ_CHECK(Star::LoadSettingsFile(settings, settingsPath));
+    WeightLog log;
+    VX_FUZZ_CHECK(LoadWeightLog(log, logPath));
+
+    const double height = state.Height;
+    const double weight = state.Weight;
+    CheckingCanvas canvas;
+    DrawControlChart(canvas, settings, state, log, methodIndex, methodText, logPath);
+    VX_FUZZ_CHECK(canvas.Calls > 0);
+    VX_FUZZ_CHECK(SameNumber(state.Height, height));
+    // Mode "A" puts Weight back in single precision, the other modes do not touch it.
+    VX_FUZZ_CHECK(state.Weight == weight || state.Weight == double(float(weight)));
+    return 0;
+}

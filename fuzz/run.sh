@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a bounded time; fails on any
+# finding (crash, sanitizer report or broken property), whose input is kept under
+# <build>/artifacts/<target>/ for a regression test.
+# Environment: VORNIX_FUZZ_SECONDS (per target, default 60), VORNIX_FUZZ_BUILD_DIR
+# (default <repo>/build-fuzz), VORNIX_FUZZ_TARGETS (default: all).
+set -euo pipefail
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${VORNIX_FUZZ_BUILD_DIR:-$repo/build-fuzz}
+seconds=${VORNIX_FUZZ_SECONDS:-60}
+targets=${VORNIX_FUZZ_TARGETS:-numbertext weightlog settings chart}
+
+# clang and its libFuzzer runtime; a fresh Debian 12 has neither.
+have_fuzzer() {
+  command -v clang++ >/dev/null 2>&1 || return 1
+  local probe
+  probe=$(mktemp -d)
+  printf '%s\n' '#include <cstddef>' '#include <cstdint>' \
+    'extern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }' \
+    >"$probe/probe.cpp"
+  local ok=0
+  clang++ -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" \
+    >/dev/null 2>&1 || ok=1
+  rm -rf "$probe"
+  return $ok
+}
+if ! have_fuzzer; then
+  echo "Installing clang and its libFuzzer runtime"
+  sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q </dev/null
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+    clang libclang-rt-14-dev </dev/null
+  have_fuzzer || { echo "clang cannot build libFuzzer targets" >&2; exit 1; }
+fi
+
+cmake -S "$repo/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:halt_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LC_ALL=C.UTF-8
+
+summary="$build/summary.txt"
+: >"$summary"
+failed=()
+for t in $targets; do
+  echo "== fuzz_$t for ${seconds}s =="
+  work="$build/corpus/$t"
+  artifacts="$build/artifacts/$t"
+  mkdir -p "$work" "$artifacts"
+  log="$build/fuzz_$t.log"
+  # The seeds and the earlier findings are read; new inputs go to the build's corpus only.
+  status=0
+  "$build/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$artifacts/" \
+    "$work" "$repo/fuzz/corpus/$t" "$repo/fuzz/regressions/$t" >"$log" 2>&1 || status=$?
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 || true)
+  echo "fuzz_$t: ${runs:-?} inputs in ${seconds}s, ${cov:-cov: ?}, exit $status" | tee -a "$summary"
+  if [ "$status" -ne 0 ]; then
+    tail -n 60 "$log" >&2
+    failed+=("$t")
+  fi
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz findings in: ${failed[*]} (inputs under $build/artifacts/)" >&2
+  exit 1
+fi
+echo "no findings"
