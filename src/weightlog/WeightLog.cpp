@@ -6,6 +6,10 @@
 
 namespace {
 
+// A date longer than this (only an edited file has one) is cut, so that a saved line always
+// fits the bounded read and reads back as it was written.
+constexpr qsizetype kMaxDateBytes = 64;
+
 // Splits one line into its fields. A line cut short keeps the fields it has: with one
 // comma the rest of the line is the date, with two the rest after the second is the
 // height, so that the next save writes back exactly what was read and adds ",0" fields.
@@ -15,10 +19,10 @@ WeightLogEntry ParseLine(const QByteArray& line) {
     if (p1 < 0) return entry;
     const qsizetype p2 = line.indexOf(',', p1 + 1);
     if (p2 < 0) {
-        entry.LogDate = line.mid(p1 + 1);
+        entry.LogDate = line.mid(p1 + 1).left(kMaxDateBytes);
         return entry;
     }
-    entry.LogDate = line.mid(p1 + 1, p2 - p1 - 1);
+    entry.LogDate = line.mid(p1 + 1, p2 - p1 - 1).left(kMaxDateBytes);
     const qsizetype p3 = line.indexOf(',', p2 + 1);
     if (p3 < 0) {
         entry.LogHeight = NumberText::ParseLeadingNumber(line.mid(p2 + 1));
