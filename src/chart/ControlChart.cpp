@@ -32,7 +32,7 @@ bool Is(const QByteArray& text, const char* value) {
     return text == value;
 }
 
-// Part by part: below 100 is raised by 100, anything else lowered by 100.
+// Each colour part below 100 is raised by 100, any other lowered by 100.
 Rgb LabelColor(Rgb back) {
     const auto shift = [](int part) { return part < 100 ? part + 100 : part - 100; };
     return Rgb{shift(back.Red), shift(back.Green), shift(back.Blue)};
