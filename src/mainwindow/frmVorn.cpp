@@ -14,14 +14,21 @@
 #include "assessment/AnalysisCommand.h"
 #include "chart/ChartSurface.h"
 #include "common/Twips.h"
+#include "mainwindow/Controls.h"
 #include "mainwindow/Fonts.h"
 #include "mainwindow/KeyFilter.h"
 #include "chart/ControlChart.h"
 #include "mainwindow/Icon.h"
 #include "settings/Star.h"
+#include "settings/frmSet.h"
 #include "weightlog/RecordCommand.h"
 
 namespace {
+
+using Controls::Make;
+using Controls::Place;
+using Controls::StackFrontToBack;
+using Controls::ToQColor;
 
 constexpr int kClientWidth = 3465;
 constexpr int kClientHeight = 4275;
@@ -40,19 +47,6 @@ const QString kBanner = QStringLiteral(
     "[E-mail Address]\r\n"
     "support@vornix.example.com\r\n");
 
-void Place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(Twips::ToPixels(left), Twips::ToPixels(top), Twips::ToPixels(width),
-                   Twips::ToPixels(height));
-}
-
-template <typename T, typename... Args>
-T* Make(QWidget* parent, const char* name, Args&&... args) {
-    auto* w = new T(std::forward<Args>(args)..., parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-QColor ToQColor(Rgb c) { return QColor(c.Red, c.Green, c.Blue); }
 
 void SetColors(QWidget* w, QPalette::ColorRole backRole, Rgb back, std::optional<Rgb> text = {}) {
     QPalette p = w->palette();
@@ -63,11 +57,6 @@ void SetColors(QWidget* w, QPalette::ColorRole backRole, Rgb back, std::optional
         p.setColor(QPalette::WindowText, ToQColor(*text));
     }
     w->setPalette(p);
-}
-
-// Brings the controls of one container into their front-to-back order.
-void StackFrontToBack(std::initializer_list<QWidget*> frontToBack) {
-    for (auto it = std::rbegin(frontToBack); it != std::rend(frontToBack); ++it) (*it)->raise();
 }
 
 QString Displayed(const QString& text) {
@@ -338,7 +327,7 @@ void frmVorn::DrawChart() {
     if (outcome.Caption) fraAns->setTitle(*outcome.Caption);
 }
 
-void frmVorn::cmdSet_Click() {}
+void frmVorn::cmdSet_Click() { OpenSettingsDialog(this); }
 
 void frmVorn::LoadSettings() {
     // A settings file that cannot be created or read leaves the defaults in force; the

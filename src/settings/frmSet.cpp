@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -16,26 +15,21 @@
 #include "common/NumberText.h"
 #include "common/Rounding.h"
 #include "common/Twips.h"
+#include "mainwindow/Controls.h"
 #include "mainwindow/Fonts.h"
+#include "mainwindow/Icon.h"
 #include "mainwindow/KeyFilter.h"
 #include "settings/ClickableLabel.h"
 
 namespace {
 
+using Controls::Make;
+using Controls::Place;
+using Controls::StackFrontToBack;
+using Controls::ToQColor;
+
 constexpr int kClientWidth = 3465;
 constexpr int kClientHeight = 4425;
-
-void Place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(Twips::ToPixels(left), Twips::ToPixels(top), Twips::ToPixels(width),
-                   Twips::ToPixels(height));
-}
-
-template <typename T, typename... Args>
-T* Make(QWidget* parent, const char* name, Args&&... args) {
-    auto* w = new T(std::forward<Args>(args)..., parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 // Each control keeps its own font and colours, as designed: nothing is inherited from the
 // frame it sits in (a frame's caption font and colour are the frame's alone).
@@ -49,10 +43,6 @@ QPalette Own(QPalette palette) {
     return palette;
 }
 
-QColor ToQColor(Rgb c) {
-    return QColor(c.Red, c.Green, c.Blue);
-}
-
 QPalette WithText(QPalette p, Rgb color) {
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
         p.setColor(QPalette::Active, role, ToQColor(color));
@@ -64,23 +54,6 @@ QPalette WithText(QPalette p, Rgb color) {
 QPalette WithBase(QPalette p, Rgb color) {
     p.setColor(QPalette::Base, ToQColor(color));
     return p;
-}
-
-void StackFrontToBack(std::initializer_list<QWidget*> frontToBack) {
-    for (auto it = std::rbegin(frontToBack); it != std::rend(frontToBack); ++it) (*it)->raise();
-}
-
-// The four chart colours at their defaults, as a small icon of the dialog's own.
-QIcon SettingsIcon() {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(QColor(255, 255, 210));
-    QPainter painter(&pixmap);
-    painter.fillRect(3, 3, 12, 12, QColor(0, 180, 0));
-    painter.fillRect(17, 3, 12, 12, QColor(255, 200, 0));
-    painter.fillRect(3, 17, 12, 12, QColor(0, 145, 255));
-    painter.setPen(QColor(0, 0, 128));
-    painter.drawRect(0, 0, 31, 31);
-    return QIcon(pixmap);
 }
 
 // The number text of a value, or the nearest text that a box of `maxLength` can hold.
@@ -111,7 +84,7 @@ frmSet::frmSet(frmSetState& state, Star::ChartSettings& settings, QWidget* paren
       m_settings(settings) {
     setObjectName(QStringLiteral("frmSet"));
     setWindowTitle(QStringLiteral("基本繪圖設定"));
-    setWindowIcon(SettingsIcon());
+    setWindowIcon(VornixIcon());
     setFixedSize(Twips::ToPixels(kClientWidth), Twips::ToPixels(kClientHeight));
     setSizeGripEnabled(false);
     BuildControls();

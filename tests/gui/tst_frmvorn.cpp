@@ -49,6 +49,7 @@ private slots:
     void everyControlHasAName();
     void drawsChartInChartView();
     void unreadableLogIsSaid();
+    void settingsDialogOpensOverTheWindow();
 
 private:
     template <typename T>
@@ -521,6 +522,26 @@ void TestFrmVorn::unreadableLogIsSaid() {
     }
     QVERIFY2(red > 10, "the red message stands at the top left");
     QCOMPARE(Child<QGroupBox>("fraAns")->title(), QStringLiteral("管制圖表"));
+}
+
+void TestFrmVorn::settingsDialogOpensOverTheWindow() {
+    QTest::mouseClick(Child<QPushButton>("cmdAns"), Qt::LeftButton);  // either view works
+    bool opened = false;
+    GuiTest::OnNextModal([&](QWidget* dialog) {
+        opened = true;
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("基本繪圖設定"));
+        QCOMPARE(dialog->frameGeometry().topLeft(), m_window->frameGeometry().topLeft());
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QCOMPARE(focus->objectName(), QStringLiteral("cmdNo"));
+        QTest::keyClick(focus, Qt::Key_Space);  // the space bar cancels at once
+    });
+    const Star::ChartSettings before = Star::Live();
+    QTest::mouseClick(Child<QPushButton>("cmdSet"), Qt::LeftButton);
+    QVERIFY(opened);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(Star::Live() == before);
+    QCOMPARE(m_window->ViewMode(), QChar('P'));
 }
 
 int main(int argc, char* argv[]) {
