@@ -529,12 +529,13 @@ void TestFrmVorn::settingsDialogOpensOverTheWindow() {
     bool opened = false;
     GuiTest::OnNextModal([&](QWidget* dialog) {
         opened = true;
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
         QCOMPARE(dialog->windowTitle(), QStringLiteral("基本繪圖設定"));
         QCOMPARE(dialog->frameGeometry().topLeft(), m_window->frameGeometry().topLeft());
-        QWidget* focus = QApplication::focusWidget();
-        QVERIFY(focus);
-        QCOMPARE(focus->objectName(), QStringLiteral("cmdNo"));
-        QTest::keyClick(focus, Qt::Key_Space);  // the space bar cancels at once
+        // Activation reaches the focus a few events later on a loaded machine.
+        QTRY_VERIFY(QApplication::focusWidget() &&
+                    QApplication::focusWidget()->objectName() == QStringLiteral("cmdNo"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // the space bar cancels at once
     });
     const Star::ChartSettings before = Star::Live();
     QTest::mouseClick(Child<QPushButton>("cmdSet"), Qt::LeftButton);

@@ -3,6 +3,8 @@
 // Helpers for tests that drive real windows offscreen.
 
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <memory>
@@ -25,7 +27,17 @@ inline void OnNextModal(std::function<void(QWidget*)> answer, int timeoutMs = 50
         if (QWidget* modal = QApplication::activeModalWidget()) {
             timer->stop();
             timer->deleteLater();
+            QPointer<QWidget> guard(modal);
             answer(modal);
+            // A failed check inside `answer` returns early: close the window anyway, so the
+            // failure is reported instead of the run hanging in its event loop.
+            if (guard && guard->isVisible()) {
+                if (auto* dialog = qobject_cast<QDialog*>(guard.data())) {
+                    dialog->reject();
+                } else {
+                    guard->close();
+                }
+            }
         } else if (started->elapsed() > timeoutMs) {
             timer->stop();
             timer->deleteLater();
