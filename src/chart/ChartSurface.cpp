@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
 
@@ -193,8 +194,14 @@ void ChartSurface::DrawText(float x, float y, int fontSize, Rgb color, const QSt
     Record(op);
 }
 
-void ChartSurface::paintEvent(QPaintEvent*) {
-    EnsureImage();
+void ChartSurface::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    // Nothing drawn yet (at start-up the surface lies behind the result box): the image is
+    // made by the first drawing, not by the first frame.
+    if (m_image.isNull()) {
+        painter.fillRect(event->rect(), ToQColor(m_back));
+        return;
+    }
+    EnsureImage();
     painter.drawImage(QPoint(0, 0), m_image);
 }
