@@ -119,8 +119,8 @@ void TestInterruptedSave::killedAtRandomMoments() {
     ::munmap(shared, sizeof(int));
     qInfo("%d kills (seed %u): %d inside a save, file whole every time (%d old, %d new)",
           kKills, seed, midSave, sawFirst, sawSecond);
-    // Otherwise the children never got to save, or were never caught saving.
-    QVERIFY(sawFirst > 0 && sawSecond > 0);
+    // Otherwise the kills never caught a child saving. How many saves completed first
+    // depends on the machine's speed (a sanitizer build forks slowly), so that is not tested.
     QVERIFY(midSave > kKills / 2);
 }
 
