@@ -20,7 +20,9 @@ bool InRange(Rgb c) {
     return part(c.Red) && part(c.Green) && part(c.Blue);
 }
 
-bool Finite(float v) { return std::isfinite(v); }
+bool Finite(float v) {
+    return std::isfinite(v);
+}
 
 class CheckingCanvas : public Canvas {
 public:
@@ -48,7 +50,9 @@ public:
     }
 };
 
-bool SameNumber(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+bool SameNumber(double a, double b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
 
 }  // namespace
 

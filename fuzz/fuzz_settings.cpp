@@ -12,10 +12,10 @@
 namespace {
 
 const char* const kKeys[Star::kSettingsLines] = {
-    "[ShowMode]", "Normal=",   "UpLine=",    "DownLine=",  "VornLine=", "ShowNormal=",
-    "LinkAllPoint=", "MarkOutPoint=", "ShowPoint=", "",     "[ShowColor]", "VornRed=",
-    "VornGreen=", "VornBlue=", "NiceRed=",   "NiceGreen=", "NiceBlue=", "LinkRed=",
-    "LinkGreen=", "LinkBlue=", "BackRed=",   "BackGreen=", "BackBlue=",
+    "[ShowMode]",    "Normal=",       "UpLine=",    "DownLine=",  "VornLine=",   "ShowNormal=",
+    "LinkAllPoint=", "MarkOutPoint=", "ShowPoint=", "",           "[ShowColor]", "VornRed=",
+    "VornGreen=",    "VornBlue=",     "NiceRed=",   "NiceGreen=", "NiceBlue=",   "LinkRed=",
+    "LinkGreen=",    "LinkBlue=",     "BackRed=",   "BackGreen=", "BackBlue=",
 };
 
 void CheckFileForm(const QByteArray& saved) {

@@ -26,8 +26,8 @@ void CheckFileForm(const QByteArray& saved) {
         // The numbers are in their written form already.
         VX_FUZZ_CHECK(NumberText::FormatDouble(NumberText::ParseLeadingNumber(fields[2])) ==
                       fields[2]);
-        VX_FUZZ_CHECK(NumberText::FormatSingle(float(NumberText::ParseLeadingNumber(
-                          fields[3]))) == fields[3]);
+        VX_FUZZ_CHECK(NumberText::FormatSingle(float(NumberText::ParseLeadingNumber(fields[3]))) ==
+                      fields[3]);
     }
 }
 

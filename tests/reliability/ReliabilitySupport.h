@@ -34,8 +34,9 @@ inline bool WriteRaw(const QString& path, const QByteArray& bytes) {
 inline WeightLog FullLog(float weight) {
     WeightLog log;
     for (int i = 0; i < kLogLength; ++i) {
-        log[std::size_t(i)] = {QByteArray("2024/03/") + QByteArray::number(30 - i).rightJustified(2, '0'),
-                               170, weight + float(i) / 4};
+        log[std::size_t(i)] = {
+            QByteArray("2024/03/") + QByteArray::number(30 - i).rightJustified(2, '0'), 170,
+            weight + float(i) / 4};
     }
     return log;
 }

@@ -2,8 +2,8 @@
 // error and a full disk. The clear message comes, the old file stays as it was, and once
 // the cause is gone the next command works.
 
-#include <csignal>
 #include <sched.h>
+#include <csignal>
 
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -80,13 +80,19 @@ struct FaultSetup {
 
     void Undo() {
         switch (Kind) {
-            case kFolderInTheWay: QDir().rmdir(Path); break;
-            case kReadOnlyFolder:
-                QFile::setPermissions(Dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                               QFileDevice::ExeOwner);
+            case kFolderInTheWay:
+                QDir().rmdir(Path);
                 break;
-            case kWriteError: ::setrlimit(RLIMIT_FSIZE, &Saved); break;
-            case kDiskFull: QFile::remove(Dir + QStringLiteral("/filler")); break;
+            case kReadOnlyFolder:
+                QFile::setPermissions(
+                    Dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+                break;
+            case kWriteError:
+                ::setrlimit(RLIMIT_FSIZE, &Saved);
+                break;
+            case kDiskFull:
+                QFile::remove(Dir + QStringLiteral("/filler"));
+                break;
         }
     }
 };
@@ -121,10 +127,13 @@ QString Scenario(Fault fault, Command command, const QString& dir) {
                                                               : QStringLiteral("refused");
         }
         WeightLog log;
-        const RecordOutcome out = RecordTodaysEntry(state, log, kToday, [&] {
-            asked = true;
-            return true;
-        }, path);
+        const RecordOutcome out = RecordTodaysEntry(
+            state, log, kToday,
+            [&] {
+                asked = true;
+                return true;
+            },
+            path);
         if (!out.ShowText) return QStringLiteral("nothing shown");
         if (out.Text == kAccessFailed) {
             return out.Color == Rgb{255, 0, 0} ? QStringLiteral("refused")
@@ -137,7 +146,8 @@ QString Scenario(Fault fault, Command command, const QString& dir) {
     QString why;
     if (!setup.Make(why)) {
         setup.Undo();
-        return why.isEmpty() ? QStringLiteral("cannot make the fault") : QStringLiteral("skip: ") + why;
+        return why.isEmpty() ? QStringLiteral("cannot make the fault")
+                             : QStringLiteral("skip: ") + why;
     }
     const QString during = attempt();
     const bool folderKept = QFileInfo(path).isDir();
@@ -159,7 +169,8 @@ QString Scenario(Fault fault, Command command, const QString& dir) {
     if (after != expected) return QStringLiteral("afterwards: ") + after;
     const QByteArray now = ReadAll(path);
     if (command == kSaveSettings) {
-        if (now != Star::SettingsFileBytes(Settings(80))) return QStringLiteral("settings not saved");
+        if (now != Star::SettingsFileBytes(Settings(80)))
+            return QStringLiteral("settings not saved");
     } else if (!now.startsWith("1,2024/03/31,170,60\r\n")) {
         return QStringLiteral("entry not recorded: ") + QString::fromLatin1(now.left(40));
     }

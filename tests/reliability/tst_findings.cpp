@@ -31,8 +31,8 @@ void TestFindings::topOfTheRangeReadsBackFinite_data() {
     QTest::newRow("largest double") << top << digits;
     QTest::newRow("largest negative double") << -top << "-" + digits;
     // The last value that still rounds up to 15 digits inside the range is written as usual.
-    QTest::newRow("just below the cut") << 1.797693134862314e308
-                                        << "179769313486231" + QByteArray(294, '0');
+    QTest::newRow("just below the cut")
+        << 1.797693134862314e308 << "179769313486231" + QByteArray(294, '0');
 }
 
 // Rounded up to 15 digits these would be written beyond the largest double and read back as
@@ -54,9 +54,11 @@ void TestFindings::longTextsSurviveTwoSaves_data() {
     // Saved with its number and ".5" written "0.5", the line would pass the read limit and
     // lose its height on the next load.
     QTest::newRow("hwdata.csv: date near the line limit")
-        << false << "," + QByteArray(1020, 'd') + ",.5\r\n" << QByteArray(64, 'd');
+        << false << "," + QByteArray(1020, 'd') + ",.5\r\n"
+        << QByteArray(64, 'd');
     QTest::newRow("vxset.ini: text near the line limit")
-        << true << "[ShowMode]\r\n=" + QByteArray(1023, 'A') + "\r\n" << QByteArray(255, 'A');
+        << true << "[ShowMode]\r\n=" + QByteArray(1023, 'A') + "\r\n"
+        << QByteArray(255, 'A');
 }
 
 void TestFindings::longTextsSurviveTwoSaves() {

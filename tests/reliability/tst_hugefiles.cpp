@@ -18,7 +18,7 @@ namespace {
 
 constexpr qint64 kMiB = 1024 * 1024;
 constexpr qint64 kReadBound = 64 * 1024;
-constexpr qint64 kReadSlack = 4096;   // reading /proc/self/io itself
+constexpr qint64 kReadSlack = 4096;  // reading /proc/self/io itself
 constexpr long kRssBoundKiB = 8 * 1024;
 constexpr qint64 kTimeBoundMs = 500;  // a full read of 100 MB would still be well below; the
                                       // byte and memory counts are the sharp checks
@@ -117,8 +117,8 @@ void TestHugeFiles::weightLog() {
     state.Height = 170;
     state.Weight = 60;
     WeightLog working;
-    const RecordOutcome out = RecordTodaysEntry(state, working, QDate(2024, 3, 31),
-                                                [] { return false; }, path);
+    const RecordOutcome out = RecordTodaysEntry(
+        state, working, QDate(2024, 3, 31), [] { return false; }, path);
     QCOMPARE(out.Text, QStringLiteral("資料已登錄完成!!"));
     const QByteArray now = ReadAll(path);
     QCOMPARE(now.count("\r\n"), 30);

@@ -22,7 +22,9 @@ namespace {
 
 enum Target { kLog, kSettings };
 
-QString FileName(Target target) { return target == kLog ? kWeightLogFile : Star::kSettingsFile; }
+QString FileName(Target target) {
+    return target == kLog ? kWeightLogFile : Star::kSettingsFile;
+}
 
 // Two versions of the file and the save that writes version `second` (or the first).
 struct Versions {
@@ -47,7 +49,9 @@ Versions VersionsOf(Target target) {
             }};
 }
 
-void DieNow(int) { ::kill(::getpid(), SIGKILL); }
+void DieNow(int) {
+    ::kill(::getpid(), SIGKILL);
+}
 
 }  // namespace
 
@@ -79,8 +83,8 @@ void TestInterruptedSave::killedAtRandomMoments() {
 
     // The child marks in shared memory whether it is inside a save, so the parent knows
     // where each kill landed.
-    void* shared = ::mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE,
-                          MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    void* shared =
+        ::mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     QVERIFY(shared != MAP_FAILED);
     volatile int* inSave = static_cast<volatile int*>(shared);
 
@@ -117,14 +121,16 @@ void TestInterruptedSave::killedAtRandomMoments() {
         for (const QString& f : Leftovers(dir.path(), name)) QFile::remove(dir.filePath(f));
     }
     ::munmap(shared, sizeof(int));
-    qInfo("%d kills (seed %u): %d inside a save, file whole every time (%d old, %d new)",
-          kKills, seed, midSave, sawFirst, sawSecond);
+    qInfo("%d kills (seed %u): %d inside a save, file whole every time (%d old, %d new)", kKills,
+          seed, midSave, sawFirst, sawSecond);
     // Otherwise the kills never caught a child saving. How many saves completed first
     // depends on the machine's speed (a sanitizer build forks slowly), so that is not tested.
     QVERIFY(midSave > kKills / 2);
 }
 
-void TestInterruptedSave::killedAtEveryByte_data() { killedAtRandomMoments_data(); }
+void TestInterruptedSave::killedAtEveryByte_data() {
+    killedAtRandomMoments_data();
+}
 
 // The write is stopped after each possible number of bytes: the file size limit kills the
 // child as the write crosses it.
@@ -147,9 +153,9 @@ void TestInterruptedSave::killedAtEveryByte() {
             return 0;
         });
         // Killed by the handler: the write really was stopped at `limit` bytes.
-        QVERIFY2(status == 128 + SIGKILL, qPrintable(QStringLiteral("limit %1: child ended with %2")
-                                                         .arg(limit)
-                                                         .arg(status)));
+        QVERIFY2(
+            status == 128 + SIGKILL,
+            qPrintable(QStringLiteral("limit %1: child ended with %2").arg(limit).arg(status)));
         QVERIFY2(ReadAll(path) == v.First, qPrintable(QStringLiteral("cut at byte %1").arg(limit)));
         for (const QString& f : Leftovers(dir.path(), name)) QFile::remove(dir.filePath(f));
     }
