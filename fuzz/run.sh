@@ -52,10 +52,13 @@ for t in $targets; do
   mkdir -p "$work" "$artifacts"
   log="$build/fuzz_$t.log"
   # The seeds and the earlier findings are read; new inputs go to the build's corpus only.
+  inputs=("$work")
+  for d in "$repo/fuzz/corpus/$t" "$repo/fuzz/regressions/$t"; do
+    [ -d "$d" ] && inputs+=("$d")  # git keeps no empty folder
+  done
   status=0
   "$build/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
-    -print_final_stats=1 -artifact_prefix="$artifacts/" \
-    "$work" "$repo/fuzz/corpus/$t" "$repo/fuzz/regressions/$t" >"$log" 2>&1 || status=$?
+    -print_final_stats=1 -artifact_prefix="$artifacts/" "${inputs[@]}" >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 || true)
   echo "fuzz_$t: ${runs:-?} inputs in ${seconds}s, ${cov:-cov: ?}, exit $status" | tee -a "$summary"
