@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
@@ -86,6 +87,7 @@ private slots:
     void cancelledDialogChangesOnlyShowNormal();
     void opensAtMainWindowCorner();
     void failedWriteWarnsAfterClosing();
+    void controlsHaveDistinctNames();
 
 private:
     frmSet* Open(const ChartSettings& settings);
@@ -929,6 +931,24 @@ void tst_frmSet::failedWriteWarnsAfterClosing() {
     QVERIFY(warned);
     QCOMPARE(Star::Live().ShowPoint, std::int16_t(20));  // in effect for this run
     QVERIFY(QFileInfo(QStringLiteral("vxset.ini")).isDir());
+}
+
+void tst_frmSet::controlsHaveDistinctNames() {
+    Open(Star::DefaultChartSettings());
+    QSet<QString> seen;
+    for (const char* name : {"txtUp", "txtDown", "txtPan", "hsbR", "hsbG", "hsbB", "lblVoC",
+                             "lblNsC", "lblLkC", "lblBkC", "chkVorn", "optNor", "optUser",
+                             "cmdYes", "cmdNo", "cmdUn"}) {
+        QAccessibleInterface* a =
+            QAccessible::queryAccessibleInterface(m_dialog->findChild<QWidget*>(name));
+        QVERIFY2(a, name);
+        const QString text = a->text(QAccessible::Name);
+        QVERIFY2(!text.isEmpty() && !seen.contains(text), name);
+        seen.insert(text);
+    }
+    // The upper limit is typed beside the label "上限：".
+    QCOMPARE(QAccessible::queryAccessibleInterface(C<QLineEdit>("txtUp"))->text(QAccessible::Name),
+             QStringLiteral("上限"));
 }
 
 QTEST_MAIN(tst_frmSet)
