@@ -55,23 +55,8 @@ inline bool CopyLog(const QString& fixture) {
     return QFile::copy(fixture, kWeightLogFile);
 }
 
-// The default file's settings, but with four colours that tell the lines apart.
-inline Star::ChartSettings Settings() {
-    Star::ChartSettings s;
-    s.UpLine = 60;
-    s.DownLine = 50;
-    s.ShowPoint = 15;
-    s.Normal = "A";
-    s.VornLine = "N";
-    s.ShowNormal = "Y";
-    s.LinkAllPoint = "Y";
-    s.MarkOutPoint = "N";
-    s.VornRed = 0, s.VornGreen = 180, s.VornBlue = 0;
-    s.NiceRed = 255, s.NiceGreen = 200, s.NiceBlue = 0;
-    s.LinkRed = 0, s.LinkGreen = 145, s.LinkBlue = 255;
-    s.BackRed = 255, s.BackGreen = 255, s.BackBlue = 210;
-    return s;
-}
+// The default file's settings; each test changes what it is about.
+inline Star::ChartSettings Settings() { return Star::DefaultChartSettings(); }
 
 struct Call {
     enum Kind { Back, Clear, Line, Circle, Text } What = Back;
