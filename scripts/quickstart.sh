@@ -16,7 +16,8 @@ build=${VORNIX_BUILD_DIR:-$repo/build}
 
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n fonts-arphic-uming)
 # The test suite also checks the number forms under a locale with a decimal comma.
-[ "$mode" = test ] && packages+=(locales)
+# The benchmarks are built with the tests, so that they keep building.
+[ "$mode" = test ] && packages+=(locales libbenchmark-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -34,7 +35,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 tests=OFF
 [ "$mode" = test ] && tests=ON
 # shellcheck disable=SC2086
-cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNIX_TESTS=$tests \
+cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNIX_TESTS=$tests -DVORNIX_BENCH=$tests \
   ${VORNIX_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" -j "$jobs"
 
