@@ -19,7 +19,7 @@
 
 namespace {
 
-const char* const kMethodTexts[] = {"標準體重計算法", "體格檢查計算法",   "理想體重計算法",
+const char* const kMethodTexts[] = {"標準體重計算法",   "體格檢查計算法",    "理想體重計算法",
                                     "BMI 身體質量指數", "LOEENZ 體重測試法", "性感黃金比例"};
 
 // A full log of one person, 165 cm, a weight on each of the last 30 days.
@@ -155,7 +155,9 @@ public:
     QPushButton* Button(const char* name) {
         return m_window->findChild<QPushButton*>(QLatin1String(name));
     }
-    QLineEdit* Line(const char* name) { return m_window->findChild<QLineEdit*>(QLatin1String(name)); }
+    QLineEdit* Line(const char* name) {
+        return m_window->findChild<QLineEdit*>(QLatin1String(name));
+    }
 
 private:
     QTemporaryDir m_dir;

@@ -10,7 +10,9 @@ double RoundToTenths(double raw) {
     return std::floor(shifted) / 10;
 }
 
-double RoundToWhole(double raw) { return std::floor(raw + 0.5); }
+double RoundToWhole(double raw) {
+    return std::floor(raw + 0.5);
+}
 
 namespace {
 
@@ -73,12 +75,23 @@ void CalcLoeenzWeight(const AssessmentState& state, double& idealWeight) {
 
 bool RunIdealWeightMethod(int listIndex, AssessmentState& state) {
     switch (listIndex) {
-        case kStandardMethod: CalcStandardWeight(state, state.IdealWeight); return true;
-        case kPhysiqueMethod: CalcPhysiqueWeight(state, state.IdealWeight); return true;
-        case kIdealMethod: CalcIdealWeight(state, state.IdealWeight); return true;
-        case kBmiMethod: CalcBmiWeight(state, state.IdealWeight); return true;
-        case kLoeenzMethod: CalcLoeenzWeight(state, state.IdealWeight); return true;
-        default: return false;
+        case kStandardMethod:
+            CalcStandardWeight(state, state.IdealWeight);
+            return true;
+        case kPhysiqueMethod:
+            CalcPhysiqueWeight(state, state.IdealWeight);
+            return true;
+        case kIdealMethod:
+            CalcIdealWeight(state, state.IdealWeight);
+            return true;
+        case kBmiMethod:
+            CalcBmiWeight(state, state.IdealWeight);
+            return true;
+        case kLoeenzMethod:
+            CalcLoeenzWeight(state, state.IdealWeight);
+            return true;
+        default:
+            return false;
     }
 }
 

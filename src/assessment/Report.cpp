@@ -36,8 +36,10 @@ ResultText ShowAnalysis(AssessmentState& s) {
     QString text;
     text += QStringLiteral("依「") + s.MethodName + QStringLiteral("」來分析：");
     text += QStringLiteral("\r\n");
-    text += QStringLiteral("　　身高 ") + DoubleText(s.Height) + QStringLiteral(" 公分的") + s.Pronoun;
-    text += QStringLiteral("，體重應該是在") + DoubleText(s.LowerStandard) + QStringLiteral("公斤至 ");
+    text +=
+        QStringLiteral("　　身高 ") + DoubleText(s.Height) + QStringLiteral(" 公分的") + s.Pronoun;
+    text +=
+        QStringLiteral("，體重應該是在") + DoubleText(s.LowerStandard) + QStringLiteral("公斤至 ");
     text += DoubleText(s.UpperStandard) + QStringLiteral(" 公斤之間才算標準。所以體重 ");
     text += DoubleText(s.Weight) + QStringLiteral(" 公斤的的") + s.Pronoun;
     text += QStringLiteral("，是屬於「") + s.BodyType + QStringLiteral("」的體型!") + s.AdviceText;

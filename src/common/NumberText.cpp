@@ -71,8 +71,8 @@ std::string Format(double value, int significantDigits, bool zeroBeforePoint) {
         std::from_chars(buffer, result.ptr, check).ec == std::errc::result_out_of_range) {
         // Rounded up, the top of the range would be written beyond the largest double and
         // read back as infinity; those few values are written rounded toward zero instead.
-        result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                               std::chars_format::scientific, 16);
+        result =
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 16);
         cutDigits = true;
     }
     const std::string_view sci(buffer, std::size_t(result.ptr - buffer));
@@ -118,9 +118,13 @@ QByteArray FormatSingle(float value) {
     return QByteArray::fromStdString(Format(static_cast<double>(value), 7, true));
 }
 
-QString DoubleText(double value) { return QString::fromLatin1(FormatDouble(value)); }
+QString DoubleText(double value) {
+    return QString::fromLatin1(FormatDouble(value));
+}
 
-QString SingleText(float value) { return QString::fromLatin1(FormatSingle(value)); }
+QString SingleText(float value) {
+    return QString::fromLatin1(FormatSingle(value));
+}
 
 QByteArray FormatSetting(double value) {
     return QByteArray::fromStdString(Format(value, 15, false));

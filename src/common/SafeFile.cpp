@@ -42,6 +42,8 @@ std::optional<std::vector<QByteArray>> ReadLeadingLines(const QString& path, Rea
     return lines;
 }
 
-bool Exists(const QString& path) { return QFileInfo::exists(path); }
+bool Exists(const QString& path) {
+    return QFileInfo::exists(path);
+}
 
 }  // namespace SafeFile

@@ -15,7 +15,7 @@ bool WriteWhole(const QString& path, const QByteArray& bytes);
 
 struct ReadLimits {
     int MaxLines = 0;
-    int MaxLineBytes = 1024;         // a longer line is cut; the rest of it is skipped
+    int MaxLineBytes = 1024;           // a longer line is cut; the rest of it is skipped
     qint64 MaxTotalBytes = 64 * 1024;  // a damaged or huge file costs no more than this
 };
 

@@ -8,8 +8,14 @@ namespace Twips {
 
 inline constexpr int kPerPixel = 15;
 
-inline int ToPixels(int twips) { return static_cast<int>(std::lround(twips / double(kPerPixel))); }
-inline double ToPixelsF(double twips) { return twips / kPerPixel; }
-inline int FromPixels(int pixels) { return pixels * kPerPixel; }
+inline int ToPixels(int twips) {
+    return static_cast<int>(std::lround(twips / double(kPerPixel)));
+}
+inline double ToPixelsF(double twips) {
+    return twips / kPerPixel;
+}
+inline int FromPixels(int pixels) {
+    return pixels * kPerPixel;
+}
 
 }  // namespace Twips

@@ -25,7 +25,9 @@ T* Make(QWidget* parent, const char* name, Args&&... args) {
     return w;
 }
 
-inline QColor ToQColor(Rgb c) { return QColor(c.Red, c.Green, c.Blue); }
+inline QColor ToQColor(Rgb c) {
+    return QColor(c.Red, c.Green, c.Blue);
+}
 
 // Brings the controls of one container into their front-to-back order.
 inline void StackFrontToBack(std::initializer_list<QWidget*> frontToBack) {

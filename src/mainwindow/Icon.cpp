@@ -67,4 +67,6 @@ public:
 
 }  // namespace
 
-QIcon VornixIcon() { return QIcon(new VornixIconEngine); }
+QIcon VornixIcon() {
+    return QIcon(new VornixIconEngine);
+}

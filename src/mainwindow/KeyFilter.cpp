@@ -31,14 +31,18 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
     }
     const bool control = key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
     switch (key->key()) {
-        case Qt::Key_Backspace: return control;  // Ctrl+Backspace types a control code
+        case Qt::Key_Backspace:
+            return control;  // Ctrl+Backspace types a control code
         case Qt::Key_Return:
         case Qt::Key_Enter:
-        case Qt::Key_Escape: return true;
+        case Qt::Key_Escape:
+            return true;
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
-        case Qt::Key_Delete: return false;
-        default: break;
+        case Qt::Key_Delete:
+            return false;
+        default:
+            break;
     }
     // Ctrl with a character key makes a control code (Ctrl+A, Ctrl+Z ...), never a digit.
     if (control && key->key() >= Qt::Key_Space && key->key() <= Qt::Key_AsciiTilde) return true;

@@ -13,12 +13,12 @@
 
 #include "assessment/AnalysisCommand.h"
 #include "chart/ChartSurface.h"
+#include "chart/ControlChart.h"
 #include "common/Twips.h"
 #include "mainwindow/Controls.h"
 #include "mainwindow/Fonts.h"
-#include "mainwindow/KeyFilter.h"
-#include "chart/ControlChart.h"
 #include "mainwindow/Icon.h"
+#include "mainwindow/KeyFilter.h"
 #include "settings/Star.h"
 #include "settings/frmSet.h"
 #include "weightlog/RecordCommand.h"
@@ -46,7 +46,6 @@ const QString kBanner = QStringLiteral(
     "\r\n"
     "[E-mail Address]\r\n"
     "support@vornix.example.com\r\n");
-
 
 void SetColors(QWidget* w, QPalette::ColorRole backRole, Rgb back, std::optional<Rgb> text = {}) {
     QPalette p = w->palette();
@@ -150,7 +149,8 @@ void frmVorn::BuildControls() {
     Place(lblMode, 180, 240, 1015, 195);
 
     StackFrontToBack({cmdClean, cmdSet, cmdRun, fraRun, fraData, fraAns, fraMode});
-    StackFrontToBack({optMan, txtWeight, txtHigh, optWom, lblWeight, lblKg, lblCm, lblHigh, lblSex});
+    StackFrontToBack(
+        {optMan, txtWeight, txtHigh, optWom, lblWeight, lblKg, lblCm, lblHigh, lblSex});
     StackFrontToBack({cmdLoad, cmdAns, txtAns, PicAns});
     StackFrontToBack({cboMode, lblMode});
 
@@ -177,9 +177,9 @@ void frmVorn::BuildControls() {
     cboMode->setEditable(false);
     SetColors(cboMode, QPalette::Base, {255, 255, 192}, Rgb{0, 0, 64});
     SetColors(cboMode, QPalette::Button, {255, 255, 192}, Rgb{0, 0, 64});
-    const std::pair<const char*, int> items[] = {
-        {"標準體重計算法", 0}, {"體格檢查計算法", 1}, {"理想體重計算法", 2},
-        {"BMI 身體質量指數", 3}, {"LOEENZ 體重測試法", 0}, {"性感黃金比例", 0}};
+    const std::pair<const char*, int> items[] = {{"標準體重計算法", 0},    {"體格檢查計算法", 1},
+                                                 {"理想體重計算法", 2},    {"BMI 身體質量指數", 3},
+                                                 {"LOEENZ 體重測試法", 0}, {"性感黃金比例", 0}};
     for (const auto& [text, data] : items) cboMode->addItem(QString::fromUtf8(text), data);
 
     // Enter clicks only the focused button; no button is the default or the cancel button.
@@ -201,13 +201,13 @@ void frmVorn::BuildControls() {
 
     // Names for screen readers and automation: the caption, or the label beside the control.
     const std::pair<QWidget*, const char*> names[] = {
-        {cmdClean, "結束"},     {cmdSet, "設定"},       {cmdRun, "分析"},
-        {fraRun, "指令"},       {fraData, "基本資料"},  {optMan, "男性"},
-        {optWom, "女性"},       {txtHigh, "身高"},      {txtWeight, "體重"},
-        {lblHigh, "身高："},    {lblWeight, "體重："},  {lblCm, "公分"},
-        {lblKg, "公斤"},        {lblSex, "性別："},     {fraAns, "結果分析"},
-        {txtAns, "結果分析"},   {PicAns, "管制圖表"},   {fraMode, "測量方式"},
-        {cboMode, "測量方式"},  {lblMode, "測量方式："},
+        {cmdClean, "結束"},    {cmdSet, "設定"},        {cmdRun, "分析"},
+        {fraRun, "指令"},      {fraData, "基本資料"},   {optMan, "男性"},
+        {optWom, "女性"},      {txtHigh, "身高"},       {txtWeight, "體重"},
+        {lblHigh, "身高："},   {lblWeight, "體重："},   {lblCm, "公分"},
+        {lblKg, "公斤"},       {lblSex, "性別："},      {fraAns, "結果分析"},
+        {txtAns, "結果分析"},  {PicAns, "管制圖表"},    {fraMode, "測量方式"},
+        {cboMode, "測量方式"}, {lblMode, "測量方式："},
     };
     for (const auto& [w, name] : names) w->setAccessibleName(QString::fromUtf8(name));
     lblHigh->setBuddy(txtHigh);
@@ -215,8 +215,8 @@ void frmVorn::BuildControls() {
     lblMode->setBuddy(cboMode);
 
     // Keyboard order by tab index; frames and labels take no focus.
-    const QWidget* order[] = {txtHigh, txtWeight, cmdRun, optWom, optMan, cboMode,
-                              cmdClean, cmdSet, txtAns, cmdAns, cmdLoad};
+    const QWidget* order[] = {txtHigh,  txtWeight, cmdRun, optWom, optMan, cboMode,
+                              cmdClean, cmdSet,    txtAns, cmdAns, cmdLoad};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
     }
@@ -256,7 +256,8 @@ void frmVorn::cmdAns_Click() {
         fraAns->setTitle(QStringLiteral("管制圖表"));
         cmdAns->setText(QStringLiteral("結果分析"));
         cmdLoad->setText(QStringLiteral("開始繪製"));
-        for (QWidget* w : std::initializer_list<QWidget*>{txtHigh, txtWeight, cmdRun, optMan, optWom}) {
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{txtHigh, txtWeight, cmdRun, optMan, optWom}) {
             w->setEnabled(false);
         }
     } else if (m_viewMode == QLatin1Char('P')) {
@@ -266,7 +267,8 @@ void frmVorn::cmdAns_Click() {
         fraAns->setTitle(QStringLiteral("結果分析"));
         cmdAns->setText(QStringLiteral("管制圖表"));
         cmdLoad->setText(QStringLiteral("資料列管"));
-        for (QWidget* w : std::initializer_list<QWidget*>{txtHigh, txtWeight, cmdRun, optMan, optWom}) {
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{txtHigh, txtWeight, cmdRun, optMan, optWom}) {
             w->setEnabled(true);
         }
     }
@@ -289,7 +291,8 @@ void frmVorn::cmdRun_Click() {
             SetAnsColor(outcome.Result.Color);
             SetAnsText(outcome.Result.Text);
             break;
-        case AnalysisOutcome::Nothing: break;
+        case AnalysisOutcome::Nothing:
+            break;
     }
 }
 
@@ -327,7 +330,9 @@ void frmVorn::DrawChart() {
     if (outcome.Caption) fraAns->setTitle(*outcome.Caption);
 }
 
-void frmVorn::cmdSet_Click() { OpenSettingsDialog(this); }
+void frmVorn::cmdSet_Click() {
+    OpenSettingsDialog(this);
+}
 
 void frmVorn::LoadSettings() {
     // A settings file that cannot be created or read leaves the defaults in force; the

@@ -27,7 +27,9 @@ QByteArray ValueOf(const QByteArray& line) {
 // always fits the bounded read and reads back as it was written.
 constexpr qsizetype kMaxTextBytes = 255;
 
-QByteArray Text(const QByteArray& value) { return value.left(kMaxTextBytes); }
+QByteArray Text(const QByteArray& value) {
+    return value.left(kMaxTextBytes);
+}
 
 double Number(const QByteArray& value) {
     return NumberText::ParseLeadingNumber(value);

@@ -185,10 +185,10 @@ void frmSet::BuildControls() {
     // Names for screen readers: the label beside each box, bar and swatch ("上限：" stands
     // beside txtUp), so controls of one frame can be told apart.
     const std::pair<QWidget*, const char*> names[] = {
-        {txtUp, "上限"},       {txtDown, "下限"},    {txtPan, "顯示幾筆資料在畫面上(10~30)"},
-        {hsbR, "紅(R)"},       {hsbG, "綠(G)"},      {hsbB, "藍(B)"},
-        {lblVoC, "管制線"},    {lblNsC, "完美值"},   {lblLkC, "連接線"},
-        {lblBkC, "底色"},      {fraDo, "指令"},
+        {txtUp, "上限"},    {txtDown, "下限"},  {txtPan, "顯示幾筆資料在畫面上(10~30)"},
+        {hsbR, "紅(R)"},    {hsbG, "綠(G)"},    {hsbB, "藍(B)"},
+        {lblVoC, "管制線"}, {lblNsC, "完美值"}, {lblLkC, "連接線"},
+        {lblBkC, "底色"},   {fraDo, "指令"},
     };
     for (const auto& [w, name] : names) w->setAccessibleName(QString::fromUtf8(name));
     lblDown->setBuddy(txtUp);

@@ -167,18 +167,21 @@ void TestAssessment::reportTexts_data() {
     QTest::addColumn<QString>("weightText");
     QTest::addColumn<QString>("expected");
     QTest::newRow("A: woman, standard")
-        << 2 << "160" << "50"
+        << 2 << "160"
+        << "50"
         << "依「標準體重計算法」來分析：\r\n"
            "　　身高 160 公分的妳，體重應該是在47.7公斤至 58.3 公斤之間才算標準。所以體重 50 "
            "公斤的的妳，是屬於「標準」的體型!而如果妳能將體重控制在 53 "
            "公斤的話，那妳的身材將達到完美狀態!!";
     QTest::newRow("B: man, perfect, no advice")
-        << 1 << "175" << "65"
+        << 1 << "175"
+        << "65"
         << "依「標準體重計算法」來分析：\r\n"
            "　　身高 175 公分的你，體重應該是在58.5公斤至 71.5 公斤之間才算標準。所以體重 65 "
            "公斤的的你，是屬於「完美」的體型!";
     QTest::newRow("typed 050.0 and 160. are written plainly")
-        << 2 << "160." << "050.0"
+        << 2 << "160."
+        << "050.0"
         << "依「標準體重計算法」來分析：\r\n"
            "　　身高 160 公分的妳，體重應該是在47.7公斤至 58.3 公斤之間才算標準。所以體重 50 "
            "公斤的的妳，是屬於「標準」的體型!而如果妳能將體重控制在 53 "
@@ -205,10 +208,11 @@ void TestAssessment::goldenText() {
     const AnalysisOutcome out = RunAnalysis(s, "160", "50", 5, QStringLiteral("性感黃金比例"));
     QCOMPARE(out.What, AnalysisOutcome::ShowText);
     QCOMPARE(out.Result.Text,
-             QStringLiteral("　　身高 160 公分的妳，若要讓自己的身材達到最性感的狀態，那妳必須將體重控制在 "
-                            "48.6~53.8 公斤、三圍(B33 W23 H34 )、大腿 40~44 "
-                            "公分、小腿29~33公分、足踝18~22公分。\r\n"
-                            "<< 程式計算出之數值僅供參考!! >>"));
+             QStringLiteral(
+                 "　　身高 160 公分的妳，若要讓自己的身材達到最性感的狀態，那妳必須將體重控制在 "
+                 "48.6~53.8 公斤、三圍(B33 W23 H34 )、大腿 40~44 "
+                 "公分、小腿29~33公分、足踝18~22公分。\r\n"
+                 "<< 程式計算出之數值僅供參考!! >>"));
     QCOMPARE(out.Result.Color, (Rgb{0, 0, 128}));
 }
 
@@ -221,18 +225,30 @@ void TestAssessment::refusals_data() {
     const int show = AnalysisOutcome::ShowText;
     const int height = AnalysisOutcome::RefuseHeight;
     const int weight = AnalysisOutcome::RefuseWeight;
-    QTest::newRow("height 135 accepted") << "135" << "60" << show << 135.0 << 60.0;
-    QTest::newRow("height 210 accepted") << "210" << "60" << show << 210.0 << 60.0;
-    QTest::newRow("height 134.9 refused") << "134.9" << "60" << height << 134.9 << 60.0;
-    QTest::newRow("height 210.1 refused") << "210.1" << "60" << height << 210.1 << 60.0;
-    QTest::newRow("weight 25 accepted") << "170" << "25" << show << 170.0 << 25.0;
-    QTest::newRow("weight 250 accepted") << "170" << "250" << show << 170.0 << 250.0;
-    QTest::newRow("weight 24.9 refused") << "170" << "24.9" << weight << 170.0 << 24.9;
-    QTest::newRow("weight 250.1 refused") << "170" << "250.1" << weight << 170.0 << 250.1;
-    QTest::newRow("both out: height first") << "300" << "1" << height << 300.0 << 1.0;
-    QTest::newRow("two points: 1.7") << "1.7.0" << "60" << height << 1.7 << 60.0;
-    QTest::newRow("empty height") << "" << "60" << height << 0.0 << 60.0;
-    QTest::newRow("empty weight") << "170" << "" << weight << 170.0 << 0.0;
+    QTest::newRow("height 135 accepted") << "135"
+                                         << "60" << show << 135.0 << 60.0;
+    QTest::newRow("height 210 accepted") << "210"
+                                         << "60" << show << 210.0 << 60.0;
+    QTest::newRow("height 134.9 refused") << "134.9"
+                                          << "60" << height << 134.9 << 60.0;
+    QTest::newRow("height 210.1 refused") << "210.1"
+                                          << "60" << height << 210.1 << 60.0;
+    QTest::newRow("weight 25 accepted") << "170"
+                                        << "25" << show << 170.0 << 25.0;
+    QTest::newRow("weight 250 accepted") << "170"
+                                         << "250" << show << 170.0 << 250.0;
+    QTest::newRow("weight 24.9 refused") << "170"
+                                         << "24.9" << weight << 170.0 << 24.9;
+    QTest::newRow("weight 250.1 refused") << "170"
+                                          << "250.1" << weight << 170.0 << 250.1;
+    QTest::newRow("both out: height first") << "300"
+                                            << "1" << height << 300.0 << 1.0;
+    QTest::newRow("two points: 1.7") << "1.7.0"
+                                     << "60" << height << 1.7 << 60.0;
+    QTest::newRow("empty height") << ""
+                                  << "60" << height << 0.0 << 60.0;
+    QTest::newRow("empty weight") << "170"
+                                  << "" << weight << 170.0 << 0.0;
 }
 
 void TestAssessment::refusals() {

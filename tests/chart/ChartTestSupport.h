@@ -56,7 +56,9 @@ inline bool CopyLog(const QString& fixture) {
 }
 
 // The default file's settings; each test changes what it is about.
-inline Star::ChartSettings Settings() { return Star::DefaultChartSettings(); }
+inline Star::ChartSettings Settings() {
+    return Star::DefaultChartSettings();
+}
 
 struct Call {
     enum Kind { Back, Clear, Line, Circle, Text } What = Back;

@@ -1,8 +1,8 @@
 #include <QtTest>
 
 #include <clocale>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "common/Color.h"
@@ -87,7 +87,8 @@ void TestNumberText::formatDouble_data() {
     QTest::newRow("minus zero") << -0.0 << QByteArray("0");
     QTest::newRow("third") << 1.0 / 3 << QByteArray("0.333333333333333");
     QTest::newRow("large, no exponent") << 1e20 << QByteArray("100000000000000000000");
-    QTest::newRow("rounded to 15 digits") << 123456789012345678.0 << QByteArray("123456789012346000");
+    QTest::newRow("rounded to 15 digits")
+        << 123456789012345678.0 << QByteArray("123456789012346000");
     QTest::newRow("small, no exponent") << 0.00001 << QByteArray("0.00001");
     QTest::newRow("rounding carries") << 9.9999999999999999 << QByteArray("10");
     QTest::newRow("ten") << 10.0 << QByteArray("10");
@@ -149,8 +150,16 @@ void TestNumberText::infinityRoundTrips() {
 
 void TestNumberText::fifteenDigitsRoundTrip() {
     // Decimals of at most 15 significant digits come back as the same double.
-    const double samples[] = {170.0, 52.7, 38.85, 0.1, 123.456789012345, 99999.9999999999,
-                              1e-10, 3.14159265358979, 6.02214076e23, 165.5};
+    const double samples[] = {170.0,
+                              52.7,
+                              38.85,
+                              0.1,
+                              123.456789012345,
+                              99999.9999999999,
+                              1e-10,
+                              3.14159265358979,
+                              6.02214076e23,
+                              165.5};
     for (double v : samples) {
         const QByteArray text = FormatDouble(v);
         QVERIFY2(!text.contains('e') && !text.contains(' ') && !text.endsWith('.'), text);

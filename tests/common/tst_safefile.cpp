@@ -58,14 +58,14 @@ void TestSafeFile::readLines_data() {
     QTest::addColumn<QList<QByteArray>>("expected");
     QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << 30 << 1024 << QList<QByteArray>{"a", "b"};
     QTest::newRow("lone LF") << QByteArray("a\nb\n") << 30 << 1024 << QList<QByteArray>{"a", "b"};
-    QTest::newRow("no end on last") << QByteArray("a\r\nb") << 30 << 1024
-                                    << QList<QByteArray>{"a", "b"};
-    QTest::newRow("empty lines kept") << QByteArray("\r\n\r\nc\r\n") << 30 << 1024
-                                      << QList<QByteArray>{"", "", "c"};
-    QTest::newRow("lone CR is data") << QByteArray("a\rb\r\n") << 30 << 1024
-                                     << QList<QByteArray>{"a\rb"};
-    QTest::newRow("only the first lines") << QByteArray("1\n2\n3\n4\n") << 2 << 1024
-                                          << QList<QByteArray>{"1", "2"};
+    QTest::newRow("no end on last")
+        << QByteArray("a\r\nb") << 30 << 1024 << QList<QByteArray>{"a", "b"};
+    QTest::newRow("empty lines kept")
+        << QByteArray("\r\n\r\nc\r\n") << 30 << 1024 << QList<QByteArray>{"", "", "c"};
+    QTest::newRow("lone CR is data")
+        << QByteArray("a\rb\r\n") << 30 << 1024 << QList<QByteArray>{"a\rb"};
+    QTest::newRow("only the first lines")
+        << QByteArray("1\n2\n3\n4\n") << 2 << 1024 << QList<QByteArray>{"1", "2"};
     QTest::newRow("long line cut, next line kept")
         << QByteArray("abcdefgh\r\nxy\r\n") << 30 << 3 << QList<QByteArray>{"abc", "xy"};
     QTest::newRow("empty file") << QByteArray() << 30 << 1024 << QList<QByteArray>{};

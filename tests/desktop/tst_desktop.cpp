@@ -55,9 +55,12 @@ void TestDesktop::wrapperFolder_data() {
     QTest::addColumn<QString>("xdgDataHome");  // "@" stands for the temporary folder
     QTest::addColumn<QString>("expected");     // relative to the temporary folder
     QTest::newRow("XDG_DATA_HOME unset") << QString() << "home/.local/share/vornix";
-    QTest::newRow("XDG_DATA_HOME absolute") << "@/data" << "data/vornix";
-    QTest::newRow("XDG_DATA_HOME relative, ignored") << "data" << "home/.local/share/vornix";
-    QTest::newRow("folder name with a blank") << "@/my data" << "my data/vornix";
+    QTest::newRow("XDG_DATA_HOME absolute") << "@/data"
+                                            << "data/vornix";
+    QTest::newRow("XDG_DATA_HOME relative, ignored") << "data"
+                                                     << "home/.local/share/vornix";
+    QTest::newRow("folder name with a blank") << "@/my data"
+                                              << "my data/vornix";
 }
 
 // The menu's command starts the program in the user's data folder, creating it.

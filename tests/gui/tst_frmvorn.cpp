@@ -1,13 +1,13 @@
 #include <QtTest>
 
-#include <QApplication>
 #include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
-#include <QMessageBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -101,8 +101,9 @@ void TestFrmVorn::startup() {
     QCOMPARE(Child<QComboBox>("cboMode")->itemData(4).toInt(), 0);
     QCOMPARE(QApplication::focusWidget(), Child<QLineEdit>("txtHigh"));
     QCOMPARE(m_window->AnsText(),
-             QStringLiteral("Vornix Ver 1.0　[1999.2.28]\r\n\r\n[HomePage]\r\nhttps://vornix.example.com/\r\n"
-                            "\r\n[E-mail Address]\r\nsupport@vornix.example.com\r\n"));
+             QStringLiteral(
+                 "Vornix Ver 1.0　[1999.2.28]\r\n\r\n[HomePage]\r\nhttps://vornix.example.com/\r\n"
+                 "\r\n[E-mail Address]\r\nsupport@vornix.example.com\r\n"));
     QCOMPARE(m_window->AnsColor(), (Rgb{0, 128, 0}));
     // The result box is in front of the chart area, the two buttons in front of both.
     auto* frame = Child<QGroupBox>("fraAns");
@@ -160,7 +161,8 @@ void TestFrmVorn::layout() {
     QWidget* w = m_window->findChild<QWidget*>(name);
     QVERIFY(w);
     const auto px = [](int t) { return int(std::lround(t / 15.0)); };
-    QCOMPARE(w->geometry(), QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height())));
+    QCOMPARE(w->geometry(),
+             QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height())));
     if (auto* b = qobject_cast<QAbstractButton*>(w)) QCOMPARE(b->text(), caption);
     if (auto* l = qobject_cast<QLabel*>(w)) QCOMPARE(l->text(), caption);
     if (auto* g = qobject_cast<QGroupBox*>(w)) QCOMPARE(g->title(), caption);
@@ -170,12 +172,24 @@ void TestFrmVorn::keyFilter_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("digits and point") << "txtHigh" << "7.5" << "7.5";
-    QTest::newRow("letters, minus, comma, blank dropped") << "txtHigh" << "a-, 6x" << "6";
-    QTest::newRow("second point accepted") << "txtHigh" << "1.2.3" << "1.2.3";
-    QTest::newRow("five characters at most") << "txtWeight" << "123456" << "12345";
-    QTest::newRow("full-width digit dropped") << "txtWeight" << "６0" << "0";
-    QTest::newRow("plus dropped") << "txtWeight" << "+8" << "8";
+    QTest::newRow("digits and point") << "txtHigh"
+                                      << "7.5"
+                                      << "7.5";
+    QTest::newRow("letters, minus, comma, blank dropped") << "txtHigh"
+                                                          << "a-, 6x"
+                                                          << "6";
+    QTest::newRow("second point accepted") << "txtHigh"
+                                           << "1.2.3"
+                                           << "1.2.3";
+    QTest::newRow("five characters at most") << "txtWeight"
+                                             << "123456"
+                                             << "12345";
+    QTest::newRow("full-width digit dropped") << "txtWeight"
+                                              << "６0"
+                                              << "0";
+    QTest::newRow("plus dropped") << "txtWeight"
+                                  << "+8"
+                                  << "8";
 }
 
 void TestFrmVorn::keyFilter() {
@@ -298,15 +312,17 @@ void TestFrmVorn::analysisShowsReport() {
     QTest::keyClicks(Child<QLineEdit>("txtWeight"), "50");
     QTest::mouseClick(Child<QPushButton>("cmdRun"), Qt::LeftButton);
     QCOMPARE(m_window->AnsText(),
-             QStringLiteral("依「標準體重計算法」來分析：\r\n"
-                            "　　身高 160 公分的妳，體重應該是在47.7公斤至 58.3 公斤之間才算標準。所以體重 50 "
-                            "公斤的的妳，是屬於「標準」的體型!而如果妳能將體重控制在 53 "
-                            "公斤的話，那妳的身材將達到完美狀態!!"));
+             QStringLiteral(
+                 "依「標準體重計算法」來分析：\r\n"
+                 "　　身高 160 公分的妳，體重應該是在47.7公斤至 58.3 公斤之間才算標準。所以體重 50 "
+                 "公斤的的妳，是屬於「標準」的體型!而如果妳能將體重控制在 53 "
+                 "公斤的話，那妳的身材將達到完美狀態!!"));
     QCOMPARE(m_window->AnsColor(), (Rgb{0, 0, 128}));
     auto* box = Child<QPlainTextEdit>("txtAns");
     QCOMPARE(box->palette().color(QPalette::Text), QColor(0, 0, 128));
     QCOMPARE(box->document()->blockCount(), 2);
-    QVERIFY(box->toPlainText().startsWith(QStringLiteral("依「標準體重計算法」來分析：\n　　身高")));
+    QVERIFY(
+        box->toPlainText().startsWith(QStringLiteral("依「標準體重計算法」來分析：\n　　身高")));
 
     // The golden-ratio method from the list.
     Child<QComboBox>("cboMode")->setCurrentIndex(5);
@@ -320,10 +336,22 @@ void TestFrmVorn::analysisRefusals_data() {
     QTest::addColumn<QString>("weight");
     QTest::addColumn<QString>("emptied");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("height too small") << "134.9" << "60" << "txtHigh" << "txtWeight";
-    QTest::newRow("both out: only height") << "300" << "1" << "txtHigh" << "txtWeight";
-    QTest::newRow("weight too large") << "170" << "250.1" << "txtWeight" << "txtHigh";
-    QTest::newRow("empty weight") << "170" << "" << "txtWeight" << "txtHigh";
+    QTest::newRow("height too small") << "134.9"
+                                      << "60"
+                                      << "txtHigh"
+                                      << "txtWeight";
+    QTest::newRow("both out: only height") << "300"
+                                           << "1"
+                                           << "txtHigh"
+                                           << "txtWeight";
+    QTest::newRow("weight too large") << "170"
+                                      << "250.1"
+                                      << "txtWeight"
+                                      << "txtHigh";
+    QTest::newRow("empty weight") << "170"
+                                  << ""
+                                  << "txtWeight"
+                                  << "txtHigh";
 }
 
 void TestFrmVorn::analysisRefusals() {
@@ -461,9 +489,9 @@ void TestFrmVorn::newLogQuestionBox() {
 
 void TestFrmVorn::everyControlHasAName() {
     for (const char* name :
-         {"cmdClean", "cmdSet", "cmdRun", "fraRun", "fraData", "optMan", "txtWeight", "txtHigh",
-          "optWom", "lblWeight", "lblKg", "lblCm", "lblHigh", "lblSex", "fraAns", "cmdLoad",
-          "cmdAns", "txtAns", "PicAns", "fraMode", "cboMode", "lblMode"}) {
+         {"cmdClean", "cmdSet",    "cmdRun", "fraRun",  "fraData", "optMan", "txtWeight", "txtHigh",
+          "optWom",   "lblWeight", "lblKg",  "lblCm",   "lblHigh", "lblSex", "fraAns",    "cmdLoad",
+          "cmdAns",   "txtAns",    "PicAns", "fraMode", "cboMode", "lblMode"}) {
         QAccessibleInterface* a =
             QAccessible::queryAccessibleInterface(m_window->findChild<QWidget*>(name));
         QVERIFY2(a && !a->text(QAccessible::Name).isEmpty(), name);
@@ -498,8 +526,9 @@ void TestFrmVorn::drawsChartInChartView() {
     QTest::keyClicks(Child<QLineEdit>("txtHigh"), "160");
     QTest::keyClicks(Child<QLineEdit>("txtWeight"), "50");
     QTest::mouseClick(Child<QPushButton>("cmdRun"), Qt::LeftButton);
-    QCOMPARE(surface->Image().pixelColor(surface->Image().width() / 2, surface->Image().height() / 2),
-             QColor(255, 255, 210));
+    QCOMPARE(
+        surface->Image().pixelColor(surface->Image().width() / 2, surface->Image().height() / 2),
+        QColor(255, 255, 210));
 }
 
 void TestFrmVorn::unreadableLogIsSaid() {
@@ -535,7 +564,8 @@ void TestFrmVorn::settingsDialogOpensOverTheWindow() {
         // Activation reaches the focus a few events later on a loaded machine.
         QTRY_VERIFY(QApplication::focusWidget() &&
                     QApplication::focusWidget()->objectName() == QStringLiteral("cmdNo"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // the space bar cancels at once
+        QTest::keyClick(QApplication::focusWidget(),
+                        Qt::Key_Space);  // the space bar cancels at once
     });
     const Star::ChartSettings before = Star::Live();
     QTest::mouseClick(Child<QPushButton>("cmdSet"), Qt::LeftButton);

@@ -936,9 +936,9 @@ void tst_frmSet::failedWriteWarnsAfterClosing() {
 void tst_frmSet::controlsHaveDistinctNames() {
     Open(Star::DefaultChartSettings());
     QSet<QString> seen;
-    for (const char* name : {"txtUp", "txtDown", "txtPan", "hsbR", "hsbG", "hsbB", "lblVoC",
-                             "lblNsC", "lblLkC", "lblBkC", "chkVorn", "optNor", "optUser",
-                             "cmdYes", "cmdNo", "cmdUn"}) {
+    for (const char* name :
+         {"txtUp", "txtDown", "txtPan", "hsbR", "hsbG", "hsbB", "lblVoC", "lblNsC", "lblLkC",
+          "lblBkC", "chkVorn", "optNor", "optUser", "cmdYes", "cmdNo", "cmdUn"}) {
         QAccessibleInterface* a =
             QAccessible::queryAccessibleInterface(m_dialog->findChild<QWidget*>(name));
         QVERIFY2(a, name);

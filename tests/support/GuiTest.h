@@ -4,15 +4,15 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QPointer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <memory>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 namespace GuiTest {
 
