@@ -4,7 +4,31 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace SafeFile {
+
+namespace {
+
+// The rename that replaced the file lasts only once the folder is on disk too; without
+// this a power cut just after a reported save could bring back the old file. Best effort:
+// the new content is already whole in place, so a failure here changes nothing to report.
+void SyncFolderOf(const QString& path) {
+#ifdef Q_OS_UNIX
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+#else
+    Q_UNUSED(path);
+#endif
+}
+
+}  // namespace
 
 bool WriteWhole(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
@@ -19,7 +43,9 @@ bool WriteWhole(const QString& path, const QByteArray& bytes) {
         file.commit();
         return false;
     }
-    return file.commit();
+    if (!file.commit()) return false;
+    SyncFolderOf(path);
+    return true;
 }
 
 std::optional<std::vector<QByteArray>> ReadLeadingLines(const QString& path, ReadLimits limits) {

@@ -3,10 +3,12 @@
 
 #include <csignal>
 
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -102,6 +104,10 @@ void TestInterruptedSave::killedAtRandomMoments() {
             }
         }
         QVERIFY(pid > 0);
+        // On a loaded machine the child may not run for a while: count from its first save.
+        QElapsedTimer started;
+        started.start();
+        while (*inSave == 0 && started.elapsed() < 5000) ::sched_yield();
         ::usleep(useconds_t(random.bounded(200, 3000)));
         ::kill(pid, SIGKILL);
         int status = 0;
