@@ -1,5 +1,6 @@
 #include "common/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -115,7 +116,21 @@ QByteArray FormatDouble(double value) {
 }
 
 QByteArray FormatSingle(float value) {
-    return QByteArray::fromStdString(Format(static_cast<double>(value), 7, true));
+    int digits = 7;
+    if (value != 0 && std::abs(value) < std::numeric_limits<float>::min()) {
+        // Below the normal range a single has fewer bits than 7 digits can pin down, so
+        // 7 digits would read back as a neighbour; such a value (only an edited file holds
+        // one) gets the fewest digits that read back as itself.
+        char buffer[64];
+        const auto result =
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+        const std::string_view sci(buffer, std::size_t(result.ptr - buffer));
+        const std::string_view mantissa = sci.substr(0, sci.find('e'));
+        digits = int(std::count_if(mantissa.begin(), mantissa.end(),
+                                   [](char c) { return c >= '0' && c <= '9'; }));
+        digits = std::max(digits, 7);
+    }
+    return QByteArray::fromStdString(Format(static_cast<double>(value), digits, true));
 }
 
 QString DoubleText(double value) {

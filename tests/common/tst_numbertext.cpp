@@ -110,6 +110,12 @@ void TestNumberText::formatSingle_data() {
     QTest::newRow("seven digits") << 55.123456789f << QByteArray("55.12346");
     QTest::newRow("third") << 1.0f / 3 << QByteArray("0.3333333");
     QTest::newRow("zero") << 0.0f << QByteArray("0");
+    // Below the normal range 7 digits cannot tell neighbours apart; the text must read back.
+    QTest::newRow("subnormal gets the digits it needs")
+        << 1.00000008e-38f << QByteArray("0.000000000000000000000000000000000000010000001");
+    QTest::newRow("smallest subnormal")
+        << std::numeric_limits<float>::denorm_min()
+        << QByteArray("0.000000000000000000000000000000000000000000001401298");
     QTest::newRow("largest single") << std::numeric_limits<float>::max()
                                     << QByteArray("340282300000000000000000000000000000000");
 }
@@ -118,6 +124,9 @@ void TestNumberText::formatSingle() {
     QFETCH(float, value);
     QFETCH(QByteArray, expected);
     QCOMPARE(FormatSingle(value), expected);
+    if (value != 0 && std::abs(value) < std::numeric_limits<float>::min()) {
+        QCOMPARE_EQ(Rounding::ToSingle(ParseLeadingNumber(expected)), value);  // exact
+    }
 }
 
 void TestNumberText::formatSetting_data() {
