@@ -3,12 +3,14 @@
 # finding (crash, sanitizer report or broken property), whose input is kept under
 # <build>/artifacts/<target>/ for a regression test.
 # Environment: VORNIX_FUZZ_SECONDS (per target, default 60), VORNIX_FUZZ_BUILD_DIR
-# (default <repo>/build-fuzz), VORNIX_FUZZ_TARGETS (default: all).
+# (default <repo>/build-fuzz), VORNIX_FUZZ_TARGETS (default: all), VORNIX_FUZZ_SEED (default
+# a fixed seed, so that runs repeat).
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${VORNIX_FUZZ_BUILD_DIR:-$repo/build-fuzz}
 seconds=${VORNIX_FUZZ_SECONDS:-60}
+seed=${VORNIX_FUZZ_SEED:-20261222}
 targets=${VORNIX_FUZZ_TARGETS:-numbertext weightlog settings chart}
 
 # clang and its libFuzzer runtime; a fresh Debian 12 has neither.
@@ -57,7 +59,8 @@ for t in $targets; do
     [ -d "$d" ] && inputs+=("$d")  # git keeps no empty folder
   done
   status=0
-  "$build/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+  # A fixed seed makes a run repeatable: CI explores the same inputs as the run before it.
+  "$build/fuzz_$t" -seed="$seed" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
     -print_final_stats=1 -artifact_prefix="$artifacts/" "${inputs[@]}" >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 || true)
