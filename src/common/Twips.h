@@ -14,7 +14,6 @@ inline int ToPixels(int twips) {
 inline double ToPixelsF(double twips) {
     return twips / kPerPixel;
 }
-inline int FromPixels(int pixels) {
     return pixels * kPerPixel;
 }
 
