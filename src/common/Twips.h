@@ -14,7 +14,5 @@ inline int ToPixels(int twips) {
 inline double ToPixelsF(double twips) {
     return twips / kPerPixel;
 }
-    return pixels * kPerPixel;
-}
 
 }  // namespace Twips
