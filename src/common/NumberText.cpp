@@ -1,5 +1,7 @@
 #include "common/NumberText.h"
 
+#include "common/Rounding.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -115,22 +117,37 @@ QByteArray FormatDouble(double value) {
     return QByteArray::fromStdString(Format(value, 15, true));
 }
 
+namespace {
+
+// 7 digits, or below the normal range, where a single has fewer bits than 7 digits can pin
+// down, the fewest digits that read back as the value itself (only an edited file holds one).
+int SingleDigits(float value) {
+    if (value == 0 || std::abs(value) >= std::numeric_limits<float>::min()) return 7;
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const std::string_view sci(buffer, std::size_t(result.ptr - buffer));
+    const std::string_view mantissa = sci.substr(0, sci.find('e'));
+    const auto digits = std::count_if(mantissa.begin(), mantissa.end(),
+                                      [](char c) { return c >= '0' && c <= '9'; });
+    return std::max(int(digits), 7);
+}
+
+std::string SingleForm(float value) {
+    return Format(static_cast<double>(value), SingleDigits(value), true);
+}
+
+}  // namespace
+
 QByteArray FormatSingle(float value) {
-    int digits = 7;
-    if (value != 0 && std::abs(value) < std::numeric_limits<float>::min()) {
-        // Below the normal range a single has fewer bits than 7 digits can pin down, so
-        // 7 digits would read back as a neighbour; such a value (only an edited file holds
-        // one) gets the fewest digits that read back as itself.
-        char buffer[64];
-        const auto result =
-            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-        const std::string_view sci(buffer, std::size_t(result.ptr - buffer));
-        const std::string_view mantissa = sci.substr(0, sci.find('e'));
-        digits = int(std::count_if(mantissa.begin(), mantissa.end(),
-                                   [](char c) { return c >= '0' && c <= '9'; }));
-        digits = std::max(digits, 7);
-    }
-    return QByteArray::fromStdString(Format(static_cast<double>(value), digits, true));
+    std::string text = SingleForm(value);
+    // A single keeps 6 decimal digits for sure, not 7: near some powers of ten (1e28 is one)
+    // the 7-digit text reads back as a single whose own text differs, and every load and
+    // save would change the file. Writing the text of the value read back ends that at once;
+    // for every other value the two texts are the same.
+    const float back = Rounding::ToSingle(ParseLeadingNumber(text));
+    if (back != value) text = SingleForm(back);
+    return QByteArray::fromStdString(text);
 }
 
 QString DoubleText(double value) {

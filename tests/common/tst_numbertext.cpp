@@ -1,8 +1,11 @@
 #include <QtTest>
 
+#include <QRandomGenerator>
+
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "common/Color.h"
@@ -21,6 +24,7 @@ private slots:
     void formatDouble();
     void formatSingle_data();
     void formatSingle();
+    void singleTextIsStable();
     void formatSetting_data();
     void formatSetting();
     void infinityRoundTrips();
@@ -116,6 +120,9 @@ void TestNumberText::formatSingle_data() {
     QTest::newRow("smallest subnormal")
         << std::numeric_limits<float>::denorm_min()
         << QByteArray("0.000000000000000000000000000000000000000000001401298");
+    // The nearest single to 1e28 lies below it, where 7 digits give 9.999999e27.
+    QTest::newRow("power of ten a single misses")
+        << 1.00000006e28f << QByteArray("9999999000000000000000000000");
     QTest::newRow("largest single") << std::numeric_limits<float>::max()
                                     << QByteArray("340282300000000000000000000000000000000");
 }
@@ -126,6 +133,33 @@ void TestNumberText::formatSingle() {
     QCOMPARE(FormatSingle(value), expected);
     if (value != 0 && std::abs(value) < std::numeric_limits<float>::min()) {
         QCOMPARE_EQ(Rounding::ToSingle(ParseLeadingNumber(expected)), value);  // exact
+    }
+}
+
+void TestNumberText::singleTextIsStable() {
+    // Written, read back and written again, a single gives the same text: a log that is
+    // loaded and saved twice keeps its bytes. Where it can break is next to the powers of
+    // ten, where the 7-digit unit changes; random bit patterns cover the rest.
+    std::vector<float> samples;
+    for (int k = -45; k <= 38; ++k) {
+        float f = Rounding::ToSingle(std::pow(10.0, k));
+        for (int step = 0; step < 4; ++step) f = std::nextafter(f, 0.0f);
+        for (int step = 0; step < 9;
+             ++step, f = std::nextafter(f, std::numeric_limits<float>::infinity())) {
+            samples.push_back(f);
+        }
+    }
+    QRandomGenerator random(20261222);
+    for (int i = 0; i < 50000; ++i) {
+        const quint32 bits = random.generate();
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        if (!std::isnan(f)) samples.push_back(f);
+    }
+    for (const float f : samples) {
+        const QByteArray text = FormatSingle(f);
+        const QByteArray again = FormatSingle(Rounding::ToSingle(ParseLeadingNumber(text)));
+        QVERIFY2(again == text, text.constData());
     }
 }
 
