@@ -99,7 +99,7 @@ void ChartSurface::EnsureImage() {
     if (old.isNull()) return;
     // Another screen: draw the chart again at its pixel ratio, so it stays sharp.
     if (m_replayable) {
-        for (const Op& op : m_ops) Paint(op);
+        for (const CanvasCall& op : m_ops) Paint(op);
     } else {
         QPainter painter(&m_image);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -107,7 +107,7 @@ void ChartSurface::EnsureImage() {
     }
 }
 
-void ChartSurface::Record(const Op& op) {
+void ChartSurface::Record(const CanvasCall& op) {
     EnsureImage();
     if (m_replayable) {
         if (m_ops.size() < kMaxReplayOps) {
@@ -121,13 +121,16 @@ void ChartSurface::Record(const Op& op) {
     update();
 }
 
-void ChartSurface::Paint(const Op& op) {
+void ChartSurface::Paint(const CanvasCall& op) {
     QPainter painter(&m_image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QRectF box = DrawBox();
     switch (op.What) {
-        case Op::Line: {
+        case CanvasCall::Back:
+        case CanvasCall::Clear:
+            return;  // never kept: a clear starts the list afresh
+        case CanvasCall::Line: {
             QPointF a = ToPixels(op.X1, op.Y1);
             QPointF b = ToPixels(op.X2, op.Y2);
             if (!ClipLine(a, b, box)) return;
@@ -135,17 +138,17 @@ void ChartSurface::Paint(const Op& op) {
             painter.drawLine(a, b);
             return;
         }
-        case Op::Circle: {
+        case CanvasCall::Circle: {
             const QPointF c = ToPixels(op.X1, op.Y1);
             const qreal r = Twips::ToPixelsF(op.X2);
             const QRectF bounds(c.x() - r, c.y() - r, 2 * r, 2 * r);
             if (!std::isfinite(r) || !box.intersects(bounds)) return;
             painter.setPen(QPen(ToQColor(op.Color), 1.0));
-            painter.setBrush(op.FilledBlack ? QBrush(Qt::black) : QBrush(Qt::NoBrush));
+            painter.setBrush(op.Filled ? QBrush(Qt::black) : QBrush(Qt::NoBrush));
             painter.drawEllipse(c, r, r);
             return;
         }
-        case Op::Text: {
+        case CanvasCall::Text: {
             const QPointF at = ToPixels(op.X1, op.Y1);
             if (!box.contains(at)) return;  // text runs right and down from its position
             // Point sizes mean 96 logical dpi, as on the widgets, whatever the image's own dpi.
@@ -174,24 +177,15 @@ void ChartSurface::Clear() {
 }
 
 void ChartSurface::DrawLine(float x1, float y1, float x2, float y2, Rgb color) {
-    Op op;
-    op.What = Op::Line;
-    op.X1 = x1, op.Y1 = y1, op.X2 = x2, op.Y2 = y2, op.Color = color;
-    Record(op);
+    Record(CanvasCall::MakeLine(x1, y1, x2, y2, color));
 }
 
 void ChartSurface::DrawCircle(float cx, float cy, float radius, Rgb outline, bool filledBlack) {
-    Op op;
-    op.What = Op::Circle;
-    op.X1 = cx, op.Y1 = cy, op.X2 = radius, op.Color = outline, op.FilledBlack = filledBlack;
-    Record(op);
+    Record(CanvasCall::MakeCircle(cx, cy, radius, outline, filledBlack));
 }
 
 void ChartSurface::DrawText(float x, float y, int fontSize, Rgb color, const QString& text) {
-    Op op;
-    op.What = Op::Text;
-    op.X1 = x, op.Y1 = y, op.FontSize = fontSize, op.Color = color, op.Str = text;
-    Record(op);
+    Record(CanvasCall::MakeText(x, y, fontSize, color, text));
 }
 
 void ChartSurface::paintEvent(QPaintEvent* event) {

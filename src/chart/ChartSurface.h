@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "chart/Canvas.h"
+#include "chart/CanvasCall.h"
 
 // The chart area PicAns: draws into a kept image at the screen's pixel ratio, so a chart
 // stays sharp on HiDPI screens and survives being covered until the next drawing or clear.
@@ -28,25 +28,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // One drawing call since the last clear, kept to draw the chart again at another
-    // pixel ratio.
-    struct Op {
-        enum Kind { Line, Circle, Text } What = Line;
-        float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;  // a circle's centre and radius in X1, Y1, X2
-        Rgb Color;
-        bool FilledBlack = false;
-        int FontSize = 0;
-        QString Str;
-    };
-
     void EnsureImage();
-    void Record(const Op& op);
-    void Paint(const Op& op);
+    void Record(const CanvasCall& call);
+    void Paint(const CanvasCall& call);
     QRectF DrawBox() const;
 
     Rgb m_back{255, 255, 210};
     Rgb m_clearedTo{255, 255, 210};
     QImage m_image;
-    std::vector<Op> m_ops;
+    std::vector<CanvasCall> m_ops;  // since the last clear, to draw again at another ratio
     bool m_replayable = true;
 };

@@ -12,7 +12,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "chart/Canvas.h"
+#include "chart/CanvasCall.h"
 #include "settings/Star.h"
 #include "weightlog/WeightLog.h"
 
@@ -60,56 +60,7 @@ inline Star::ChartSettings Settings() {
     return Star::DefaultChartSettings();
 }
 
-struct Call {
-    enum Kind { Back, Clear, Line, Circle, Text } What = Back;
-    float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;  // a circle's centre and radius in X1, Y1, X2
-    Rgb Color;
-    bool Filled = false;
-    int FontSize = 0;
-    QString Str;
-};
-
-class RecordingCanvas : public Canvas {
-public:
-    void SetBackColor(Rgb color) override { Add(Call::Back).Color = color; }
-    void Clear() override { Add(Call::Clear); }
-    void DrawLine(float x1, float y1, float x2, float y2, Rgb color) override {
-        Call& c = Add(Call::Line);
-        c.X1 = x1, c.Y1 = y1, c.X2 = x2, c.Y2 = y2, c.Color = color;
-    }
-    void DrawCircle(float cx, float cy, float radius, Rgb outline, bool filledBlack) override {
-        Call& c = Add(Call::Circle);
-        c.X1 = cx, c.Y1 = cy, c.X2 = radius, c.Color = outline, c.Filled = filledBlack;
-    }
-    void DrawText(float x, float y, int fontSize, Rgb color, const QString& text) override {
-        Call& c = Add(Call::Text);
-        c.X1 = x, c.Y1 = y, c.FontSize = fontSize, c.Color = color, c.Str = text;
-    }
-
-    std::vector<Call> Of(Call::Kind kind) const {
-        std::vector<Call> out;
-        for (const Call& c : Calls) {
-            if (c.What == kind) out.push_back(c);
-        }
-        return out;
-    }
-    // Dots are the filled circles, rings the hollow ones.
-    std::vector<Call> Circles(bool filled) const {
-        std::vector<Call> out;
-        for (const Call& c : Of(Call::Circle)) {
-            if (c.Filled == filled) out.push_back(c);
-        }
-        return out;
-    }
-
-    std::vector<Call> Calls;
-
-private:
-    Call& Add(Call::Kind kind) {
-        Calls.emplace_back();
-        Calls.back().What = kind;
-        return Calls.back();
-    }
-};
+using Call = CanvasCall;
+using ::RecordingCanvas;
 
 }  // namespace ChartTest
