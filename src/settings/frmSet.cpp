@@ -72,6 +72,11 @@ QString FittedText(double value, int maxLength, bool& shortened) {
 
 }  // namespace
 
+WorkingColorSet ColorsOf(const Star::ChartSettings& s) {
+    return {s.VornRed, s.VornGreen, double(s.VornBlue), s.NiceRed, s.NiceGreen, double(s.NiceBlue),
+            s.LinkRed, s.LinkGreen, double(s.LinkBlue), s.BackRed, s.BackGreen, double(s.BackBlue)};
+}
+
 frmSetState& SettingsDialogState() {
     static frmSetState state;
     return state;
@@ -281,15 +286,11 @@ void frmSet::BuildControls() {
 void frmSet::Load() {
     m_state.EditTarget = 1;
     const Star::ChartSettings& s = m_settings;
-    m_state.WorkingColors = {
-        s.VornRed, s.VornGreen, double(s.VornBlue), s.NiceRed, s.NiceGreen, double(s.NiceBlue),
-        s.LinkRed, s.LinkGreen, double(s.LinkBlue), s.BackRed, s.BackGreen, double(s.BackBlue)};
+    const WorkingColorSet colors = ColorsOf(s);
+    m_state.WorkingColors = colors;
     // With the bars live from the last opening, these changes rewrite the Vorn working colour.
-    SetBars(s.VornRed, s.VornGreen, double(s.VornBlue));
-    PaintSwatch(lblVoC, s.VornRed, s.VornGreen, double(s.VornBlue));
-    PaintSwatch(lblNsC, s.NiceRed, s.NiceGreen, double(s.NiceBlue));
-    PaintSwatch(lblLkC, s.LinkRed, s.LinkGreen, double(s.LinkBlue));
-    PaintSwatch(lblBkC, s.BackRed, s.BackGreen, double(s.BackBlue));
+    SetBars(colors.VornRed, colors.VornGreen, colors.VornBlue);
+    PaintSwatches(colors);
 
     if (s.Normal == "A") {
         optNor->setChecked(true);
@@ -409,6 +410,13 @@ void frmSet::PaintSwatch(ClickableLabel* swatch, double red, double green, doubl
     swatch->setPalette(p);
 }
 
+void frmSet::PaintSwatches(const WorkingColorSet& c) {
+    PaintSwatch(lblVoC, c.VornRed, c.VornGreen, c.VornBlue);
+    PaintSwatch(lblNsC, c.NiceRed, c.NiceGreen, c.NiceBlue);
+    PaintSwatch(lblLkC, c.LinkRed, c.LinkGreen, c.LinkBlue);
+    PaintSwatch(lblBkC, c.BackRed, c.BackGreen, c.BackBlue);
+}
+
 void frmSet::SetBars(double red, double green, double blue) {
     // In this order: each bar whose value changes raises its own change event.
     const Rgb shown = FormColor(red, green, blue);
@@ -454,12 +462,10 @@ void frmSet::cmdUn_Click() {
     txtPan->setText(QStringLiteral("15"));
     cmdYes->setFocus();
     m_state.BarsLive = QLatin1Char('N');
-    m_state.WorkingColors = {0, 180, 0, 255, 200, 0, 0, 145, 255, 255, 255, 210};
-    SetBars(0, 180, 0);
-    PaintSwatch(lblVoC, 0, 180, 0);
-    PaintSwatch(lblNsC, 255, 200, 0);
-    PaintSwatch(lblLkC, 0, 145, 255);
-    PaintSwatch(lblBkC, 255, 255, 210);
+    const WorkingColorSet defaults = ColorsOf(Star::DefaultChartSettings());
+    m_state.WorkingColors = defaults;
+    SetBars(defaults.VornRed, defaults.VornGreen, defaults.VornBlue);
+    PaintSwatches(defaults);
 }
 
 void frmSet::cmdYes_Click() {

@@ -26,6 +26,9 @@ struct WorkingColorSet {
     friend bool operator==(const WorkingColorSet&, const WorkingColorSet&) = default;
 };
 
+// The four colours of the settings as the dialog's working copy.
+WorkingColorSet ColorsOf(const Star::ChartSettings& settings);
+
 // Lives for the whole run. Each opening's load resets EditTarget and WorkingColors;
 // BarsLive keeps what it held when the dialog last closed.
 struct frmSetState {
@@ -67,6 +70,7 @@ private:
     void BuildControls();
     bool TargetOf(int editTarget, Target& target);
     void PaintSwatch(ClickableLabel* swatch, double red, double green, double blue);
+    void PaintSwatches(const WorkingColorSet& colors);
     void SetBars(double red, double green, double blue);
     void SetNumberText(QLineEdit* box, double value, bool& held);
 
