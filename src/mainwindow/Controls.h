@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 #include <QWidget>
 #include <initializer_list>
 #include <iterator>
@@ -27,6 +28,21 @@ T* Make(QWidget* parent, const char* name, Args&&... args) {
 
 inline QColor ToQColor(Rgb c) {
     return QColor(c.Red, c.Green, c.Blue);
+}
+
+// The palette with `role` in that colour, in every state.
+inline QPalette WithColor(QPalette palette, QPalette::ColorRole role, Rgb color) {
+    palette.setColor(role, ToQColor(color));
+    return palette;
+}
+
+// The palette with its text in that colour while enabled; disabled text stays grey.
+inline QPalette WithText(QPalette palette, Rgb color) {
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(QPalette::Active, role, ToQColor(color));
+        palette.setColor(QPalette::Inactive, role, ToQColor(color));
+    }
+    return palette;
 }
 
 // Brings the controls of one container into their front-to-back order.

@@ -9,8 +9,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <optional>
-
 #include "assessment/AnalysisCommand.h"
 #include "chart/ChartSurface.h"
 #include "chart/ControlChart.h"
@@ -28,7 +26,8 @@ namespace {
 using Controls::Make;
 using Controls::Place;
 using Controls::StackFrontToBack;
-using Controls::ToQColor;
+using Controls::WithColor;
+using Controls::WithText;
 
 constexpr int kClientWidth = 3465;
 constexpr int kClientHeight = 4275;
@@ -46,17 +45,6 @@ const QString kBanner = QStringLiteral(
     "\r\n"
     "[E-mail Address]\r\n"
     "support@vornix.example.com\r\n");
-
-void SetColors(QWidget* w, QPalette::ColorRole backRole, Rgb back, std::optional<Rgb> text = {}) {
-    QPalette p = w->palette();
-    p.setColor(backRole, ToQColor(back));
-    if (text) {
-        p.setColor(QPalette::Text, ToQColor(*text));
-        p.setColor(QPalette::ButtonText, ToQColor(*text));
-        p.setColor(QPalette::WindowText, ToQColor(*text));
-    }
-    w->setPalette(p);
-}
 
 QString Displayed(const QString& text) {
     QString shown = text;
@@ -160,7 +148,7 @@ void frmVorn::BuildControls() {
         box->setMaxLength(5);
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         box->setFont(smallBold);
-        SetColors(box, QPalette::Base, {192, 255, 255});
+        box->setPalette(WithColor(box->palette(), QPalette::Base, {192, 255, 255}));
         m_keyFilter->Guard(box);
     }
 
@@ -168,15 +156,17 @@ void frmVorn::BuildControls() {
     txtAns->setReadOnly(true);
     txtAns->setTabChangesFocus(true);
     txtAns->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    SetColors(txtAns, QPalette::Base, {192, 255, 192});
+    txtAns->setPalette(WithColor(txtAns->palette(), QPalette::Base, {192, 255, 192}));
     SetAnsColor({0, 128, 0});
     SetAnsText(kBanner);
     PicAns->setFocusPolicy(Qt::NoFocus);
 
     // Method list, with the item data beside each item.
     cboMode->setEditable(false);
-    SetColors(cboMode, QPalette::Base, {255, 255, 192}, Rgb{0, 0, 64});
-    SetColors(cboMode, QPalette::Button, {255, 255, 192}, Rgb{0, 0, 64});
+    const Rgb listBack{255, 255, 192};
+    cboMode->setPalette(WithText(WithColor(WithColor(cboMode->palette(), QPalette::Base, listBack),
+                                           QPalette::Button, listBack),
+                                 {0, 0, 64}));
     const std::pair<const char*, int> items[] = {{"標準體重計算法", 0},    {"體格檢查計算法", 1},
                                                  {"理想體重計算法", 2},    {"BMI 身體質量指數", 3},
                                                  {"LOEENZ 體重測試法", 0}, {"性感黃金比例", 0}};
@@ -229,9 +219,7 @@ void frmVorn::SetAnsText(const QString& text) {
 
 void frmVorn::SetAnsColor(Rgb color) {
     m_ansColor = color;
-    QPalette p = txtAns->palette();
-    p.setColor(QPalette::Text, ToQColor(color));
-    txtAns->setPalette(p);
+    txtAns->setPalette(WithColor(txtAns->palette(), QPalette::Text, color));
 }
 
 void frmVorn::optMan_Click() {

@@ -26,7 +26,8 @@ namespace {
 using Controls::Make;
 using Controls::Place;
 using Controls::StackFrontToBack;
-using Controls::ToQColor;
+using Controls::WithColor;
+using Controls::WithText;
 
 constexpr int kClientWidth = 3465;
 constexpr int kClientHeight = 4425;
@@ -41,19 +42,6 @@ QFont Own(QFont font) {
 QPalette Own(QPalette palette) {
     palette.setResolveMask(~QPalette::ResolveMask(0));
     return palette;
-}
-
-QPalette WithText(QPalette p, Rgb color) {
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-        p.setColor(QPalette::Active, role, ToQColor(color));
-        p.setColor(QPalette::Inactive, role, ToQColor(color));
-    }
-    return p;
-}
-
-QPalette WithBase(QPalette p, Rgb color) {
-    p.setColor(QPalette::Base, ToQColor(color));
-    return p;
 }
 
 // The number text of a value, or the nearest text that a box of `maxLength` can hold.
@@ -219,7 +207,7 @@ void frmSet::BuildControls() {
     lblR->setPalette(WithText(base, {255, 0, 0}));
     for (QLabel* l : {lblKg1, lblKg2, lblUp, lblDown}) l->setPalette(WithText(base, {0, 0, 128}));
     for (QLineEdit* box : {txtUp, txtDown, txtPan}) {
-        box->setPalette(WithBase(base, {192, 192, 255}));
+        box->setPalette(WithColor(base, QPalette::Base, {192, 192, 255}));
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     for (ClickableLabel* swatch : {lblVoC, lblNsC, lblLkC, lblBkC}) {
@@ -405,9 +393,7 @@ bool frmSet::TargetOf(int editTarget, Target& target) {
 
 void frmSet::PaintSwatch(ClickableLabel* swatch, double red, double green, double blue) {
     // A part outside 0..255 shows as the nearest end; the stored part is left alone.
-    QPalette p = swatch->palette();
-    p.setColor(QPalette::Window, ToQColor(FormColor(red, green, blue)));
-    swatch->setPalette(p);
+    swatch->setPalette(WithColor(swatch->palette(), QPalette::Window, FormColor(red, green, blue)));
 }
 
 void frmSet::PaintSwatches(const WorkingColorSet& c) {
