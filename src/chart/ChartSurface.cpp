@@ -8,6 +8,7 @@
 #include <QPen>
 
 #include "common/Twips.h"
+#include "mainwindow/Controls.h"
 #include "mainwindow/Fonts.h"
 
 namespace {
@@ -18,9 +19,7 @@ constexpr std::size_t kMaxReplayOps = 4096;
 // coordinates from absurd settings then cost nothing and cannot upset the rasterizer.
 constexpr double kMarginPixels = 64;
 
-QColor ToQColor(Rgb c) {
-    return QColor(c.Red, c.Green, c.Blue);
-}
+using Controls::ToQColor;
 
 QPointF ToPixels(float x, float y) {
     return {Twips::ToPixelsF(x), Twips::ToPixelsF(y)};
