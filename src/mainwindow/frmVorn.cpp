@@ -62,7 +62,6 @@ frmVorn::frmVorn(QWidget* parent)
     setWindowIcon(VornixIcon());
     setFont(MingFont(9.75));
     setFixedSize(Twips::ToPixels(kClientWidth), Twips::ToPixels(kClientHeight));
-    move(Twips::ToPixels(kClientLeft), Twips::ToPixels(kClientTop));
     setGeometry(Twips::ToPixels(kClientLeft), Twips::ToPixels(kClientTop), width(), height());
 
     BuildControls();
