@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 
 #include "assessment/AnalysisCommand.h"
-#include "chart/ChartSurface.h"
+#include "chart/widgets/ChartSurface.h"
 #include "chart/ControlChart.h"
 #include "mainwindow/frmVorn.h"
 #include "settings/Star.h"

@@ -5,7 +5,7 @@
 
 #include "StartupProbe.h"
 #include "common/Twips.h"
-#include "mainwindow/Fonts.h"
+#include "widgets/Fonts.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

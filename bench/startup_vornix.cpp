@@ -2,7 +2,7 @@
 #include <QApplication>
 
 #include "StartupProbe.h"
-#include "mainwindow/Application.h"
+#include "widgets/Application.h"
 #include "mainwindow/frmVorn.h"
 
 int main(int argc, char* argv[]) {

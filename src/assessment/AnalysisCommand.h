@@ -5,11 +5,6 @@
 #include "assessment/AssessmentState.h"
 #include "assessment/Report.h"
 
-inline constexpr double kLowestHeight = 135;
-inline constexpr double kHighestHeight = 210;
-inline constexpr double kLowestWeight = 25;
-inline constexpr double kHighestWeight = 250;
-
 // What the window does after the "分析" click. The chart surface is cleared in every case.
 struct AnalysisOutcome {
     enum Kind {

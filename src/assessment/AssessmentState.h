@@ -2,6 +2,12 @@
 
 #include <QString>
 
+// The heights and weights that can be assessed and recorded; the analysis refuses the rest.
+inline constexpr double kLowestHeight = 135;
+inline constexpr double kHighestHeight = 210;
+inline constexpr double kLowestWeight = 25;
+inline constexpr double kHighestWeight = 250;
+
 // The main window's record of the current assessment.
 struct AssessmentState {
     int Sex = 2;  // 1 male, 2 female

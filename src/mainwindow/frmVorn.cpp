@@ -10,15 +10,15 @@
 #include <QRadioButton>
 
 #include "assessment/AnalysisCommand.h"
-#include "chart/ChartSurface.h"
+#include "chart/widgets/ChartSurface.h"
 #include "chart/ControlChart.h"
 #include "common/Twips.h"
-#include "mainwindow/Controls.h"
-#include "mainwindow/Fonts.h"
-#include "mainwindow/Icon.h"
-#include "mainwindow/KeyFilter.h"
+#include "widgets/Controls.h"
+#include "widgets/Fonts.h"
+#include "widgets/Icon.h"
+#include "widgets/KeyFilter.h"
 #include "settings/Star.h"
-#include "settings/frmSet.h"
+#include "settings/widgets/frmSet.h"
 #include "weightlog/RecordCommand.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "mainwindow/Application.h"
+#include "widgets/Application.h"
 #include "mainwindow/frmVorn.h"
 
 int main(int argc, char* argv[]) {

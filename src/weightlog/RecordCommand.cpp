@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "assessment/AnalysisCommand.h"
 #include "common/Rounding.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "ChartTestSupport.h"
-#include "chart/ChartSurface.h"
+#include "chart/widgets/ChartSurface.h"
 #include "chart/ControlChart.h"
 #include "mainwindow/frmVorn.h"
 #include "support/GuiTest.h"

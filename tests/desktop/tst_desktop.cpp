@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "mainwindow/Icon.h"
+#include "widgets/Icon.h"
 
 class TestDesktop : public QObject {
     Q_OBJECT

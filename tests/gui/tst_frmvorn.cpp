@@ -13,8 +13,8 @@
 #include <QRadioButton>
 #include <memory>
 
-#include "chart/ChartSurface.h"
-#include "mainwindow/Application.h"
+#include "chart/widgets/ChartSurface.h"
+#include "widgets/Application.h"
 #include "mainwindow/frmVorn.h"
 #include "settings/Star.h"
 #include "support/GuiTest.h"

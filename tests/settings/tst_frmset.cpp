@@ -18,7 +18,7 @@
 #include "common/NumberText.h"
 #include "common/Twips.h"
 #include "settings/Star.h"
-#include "settings/frmSet.h"
+#include "settings/widgets/frmSet.h"
 #include "support/GuiTest.h"
 
 using Star::ChartSettings;

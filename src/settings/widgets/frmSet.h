@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "settings/SettingsCommand.h"
 #include "settings/Star.h"
 
 class QCheckBox;
@@ -16,18 +17,6 @@ class QRadioButton;
 class QScrollBar;
 class ClickableLabel;
 class KeyFilter;
-
-// The dialog's working copy of the four chart colours; a part may hold what a file held.
-struct WorkingColorSet {
-    double VornRed = 0, VornGreen = 0, VornBlue = 0;
-    double NiceRed = 0, NiceGreen = 0, NiceBlue = 0;
-    double LinkRed = 0, LinkGreen = 0, LinkBlue = 0;
-    double BackRed = 0, BackGreen = 0, BackBlue = 0;
-    friend bool operator==(const WorkingColorSet&, const WorkingColorSet&) = default;
-};
-
-// The four colours of the settings as the dialog's working copy.
-WorkingColorSet ColorsOf(const Star::ChartSettings& settings);
 
 // Lives for the whole run. Each opening's load resets EditTarget and WorkingColors;
 // BarsLive keeps what it held when the dialog last closed.

@@ -1,4 +1,4 @@
-#include "settings/ClickableLabel.h"
+#include "widgets/ClickableLabel.h"
 
 #include <QMouseEvent>
 

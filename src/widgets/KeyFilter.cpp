@@ -1,4 +1,4 @@
-#include "mainwindow/KeyFilter.h"
+#include "widgets/KeyFilter.h"
 
 #include <QKeyEvent>
 #include <QWidget>

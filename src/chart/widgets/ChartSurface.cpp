@@ -1,4 +1,4 @@
-#include "chart/ChartSurface.h"
+#include "chart/widgets/ChartSurface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,8 @@
 #include <QPen>
 
 #include "common/Twips.h"
-#include "mainwindow/Controls.h"
-#include "mainwindow/Fonts.h"
+#include "widgets/Controls.h"
+#include "widgets/Fonts.h"
 
 namespace {
 

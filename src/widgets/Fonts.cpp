@@ -1,4 +1,4 @@
-#include "mainwindow/Fonts.h"
+#include "widgets/Fonts.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "mainwindow/Icon.h"
+#include "widgets/Icon.h"
 
 #include <QIconEngine>
 #include <QImage>

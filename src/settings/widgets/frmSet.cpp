@@ -1,4 +1,4 @@
-#include "settings/frmSet.h"
+#include "settings/widgets/frmSet.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,11 +15,11 @@
 #include "common/NumberText.h"
 #include "common/Rounding.h"
 #include "common/Twips.h"
-#include "mainwindow/Controls.h"
-#include "mainwindow/Fonts.h"
-#include "mainwindow/Icon.h"
-#include "mainwindow/KeyFilter.h"
-#include "settings/ClickableLabel.h"
+#include "widgets/Controls.h"
+#include "widgets/Fonts.h"
+#include "widgets/Icon.h"
+#include "widgets/KeyFilter.h"
+#include "widgets/ClickableLabel.h"
 
 namespace {
 
@@ -59,11 +59,6 @@ QString FittedText(double value, int maxLength, bool& shortened) {
 }
 
 }  // namespace
-
-WorkingColorSet ColorsOf(const Star::ChartSettings& s) {
-    return {s.VornRed, s.VornGreen, double(s.VornBlue), s.NiceRed, s.NiceGreen, double(s.NiceBlue),
-            s.LinkRed, s.LinkGreen, double(s.LinkBlue), s.BackRed, s.BackGreen, double(s.BackBlue)};
-}
 
 frmSetState& SettingsDialogState() {
     static frmSetState state;
@@ -455,54 +450,32 @@ void frmSet::cmdUn_Click() {
 }
 
 void frmSet::cmdYes_Click() {
-    using NumberText::ParseLeadingNumber;
-    const double upLine = m_upHeld ? m_settings.UpLine : ParseLeadingNumber(txtUp->text());
-    const double downLine = m_downHeld ? m_settings.DownLine : ParseLeadingNumber(txtDown->text());
-    const std::int16_t showPoint =
-        m_panHeld ? m_settings.ShowPoint
-                  : Rounding::ToInt16HalfEven(ParseLeadingNumber(txtPan->text()));
-    const QByteArray normal = optNor->isChecked() ? "A" : "M";
+    SettingsEntries entries;
+    entries.Standard = optNor->isChecked();
+    entries.UpText = txtUp->text();
+    entries.DownText = txtDown->text();
+    entries.PanText = txtPan->text();
+    entries.UpHeld = m_upHeld;
+    entries.DownHeld = m_downHeld;
+    entries.PanHeld = m_panHeld;
+    entries.VornLine = chkVorn->isChecked();
+    entries.ShowNormal = chkShowVor->isChecked();
+    entries.LinkAllPoint = chkLinkPoint->isChecked();
+    entries.MarkOutPoint = chkOutPoint->isChecked();
+    entries.Colors = m_state.WorkingColors;
+    const SettingsOutcome outcome = ConfirmSettings(entries, m_settings);
 
-    const auto refuse = [](QLineEdit* box) {
-        box->setSelection(0, int(box->text().size()));
-        box->setFocus();
-    };
-    if (normal == "M" && (upLine < 35 || upLine > 150)) {
-        refuse(txtUp);
+    QLineEdit* refused = outcome.What == SettingsOutcome::RefuseUp     ? txtUp
+                         : outcome.What == SettingsOutcome::RefuseDown ? txtDown
+                         : outcome.What == SettingsOutcome::RefusePan  ? txtPan
+                                                                       : nullptr;
+    if (refused) {
+        refused->setSelection(0, int(refused->text().size()));
+        refused->setFocus();
         return;
     }
-    if (normal == "M" && (downLine < 35 || downLine > 150 || upLine < downLine)) {
-        refuse(txtDown);
-        return;
-    }
-    if (showPoint < 10 || showPoint > 30) {
-        refuse(txtPan);
-        return;
-    }
-
-    Star::ChartSettings& s = m_settings;
-    const WorkingColorSet& w = m_state.WorkingColors;
-    s.UpLine = upLine;
-    s.DownLine = downLine;
-    s.ShowPoint = showPoint;
-    s.Normal = normal;
-    s.VornLine = chkVorn->isChecked() ? "Y" : "N";
-    s.ShowNormal = chkShowVor->isChecked() ? "Y" : "N";
-    s.LinkAllPoint = chkLinkPoint->isChecked() ? "Y" : "N";
-    s.MarkOutPoint = chkOutPoint->isChecked() ? "Y" : "N";
-    s.VornRed = w.VornRed;
-    s.VornGreen = w.VornGreen;
-    s.VornBlue = Rounding::ToInt16HalfEven(w.VornBlue);
-    s.NiceRed = w.NiceRed;
-    s.NiceGreen = w.NiceGreen;
-    s.NiceBlue = Rounding::ToInt16HalfEven(w.NiceBlue);
-    s.LinkRed = w.LinkRed;
-    s.LinkGreen = w.LinkGreen;
-    s.LinkBlue = Rounding::ToInt16HalfEven(w.LinkBlue);
-    s.BackRed = w.BackRed;
-    s.BackGreen = w.BackGreen;
-    s.BackBlue = Rounding::ToInt16HalfEven(w.BackBlue);
-    m_saveFailed = !Star::SaveSettingsFile(s);
+    m_settings = outcome.Settings;
+    m_saveFailed = !Star::SaveSettingsFile(m_settings);
     accept();
 }
 

@@ -1,4 +1,4 @@
-#include "mainwindow/Application.h"
+#include "widgets/Application.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
