@@ -1,6 +1,6 @@
 #pragma once
 
-// Shared by the chart tests: a scratch current directory, hwdata.csv fixtures, the
+// Shared by the chart tests: hwdata.csv fixtures, the
 // settings of a test chart and a canvas that records every call.
 
 #include <initializer_list>
@@ -14,40 +14,16 @@
 
 #include "chart/CanvasCall.h"
 #include "settings/Star.h"
+#include "support/TestFiles.h"
 #include "weightlog/WeightLog.h"
 
 namespace ChartTest {
 
-// The drawing reads hwdata.csv from the current directory, so each test gets a fresh one.
-class ScopedCurrentDir {
-public:
-    ScopedCurrentDir() : m_old(QDir::currentPath()) { QDir::setCurrent(m_dir.path()); }
-    ~ScopedCurrentDir() { QDir::setCurrent(m_old); }
-    ScopedCurrentDir(const ScopedCurrentDir&) = delete;
-    ScopedCurrentDir& operator=(const ScopedCurrentDir&) = delete;
+using TestFiles::ScopedCurrentDir;
 
-private:
-    QTemporaryDir m_dir;
-    QString m_old;
-};
-
-// One logged day as the file holds it: date, height and weight texts.
-struct Day {
-    const char* Date;
-    const char* Height;
-    const char* Weight;
-};
-
-// hwdata.csv with the given days as entries 1, 2, ... (newest first), then empty entries.
-inline bool WriteLog(std::initializer_list<Day> days) {
-    QByteArray bytes;
-    int n = 0;
-    for (const Day& d : days) {
-        bytes += QByteArray::number(++n) + ',' + d.Date + ',' + d.Height + ',' + d.Weight + "\r\n";
-    }
-    while (n < kLogLength) bytes += QByteArray::number(++n) + ",0,0,0\r\n";
-    QFile f(kWeightLogFile);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+// hwdata.csv in the current folder with the given days as entries 1, 2, ... (newest first).
+inline bool WriteLog(std::initializer_list<TestFiles::Day> days) {
+    return TestFiles::WriteFile(kWeightLogFile, TestFiles::DaysLogFile(days));
 }
 
 inline bool CopyLog(const QString& fixture) {

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "ChartTestSupport.h"
-#include "chart/widgets/ChartSurface.h"
 #include "chart/ControlChart.h"
+#include "chart/widgets/ChartSurface.h"
 #include "mainwindow/frmVorn.h"
 #include "support/GuiTest.h"
 
@@ -137,5 +137,5 @@ void TestChartSurface::farCoordinatesAreCut() {
     QCOMPARE(At(image, 15, 600), kBack);
 }
 
-QTEST_MAIN(TestChartSurface)
+VX_GUI_TEST_MAIN(TestChartSurface)
 #include "tst_chartsurface.moc"

@@ -5,18 +5,14 @@
 #include <QTemporaryDir>
 
 #include "common/SafeFile.h"
+#include "support/TestFiles.h"
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using TestFiles::ReadFile;
 
 void Write(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    QVERIFY(TestFiles::WriteFile(path, bytes));
 }
 
 }  // namespace
@@ -36,9 +32,9 @@ void TestSafeFile::writeCreatesAndReplaces() {
     QTemporaryDir dir;
     const QString path = dir.filePath("a.csv");
     QVERIFY(SafeFile::WriteWhole(path, "first\r\n"));
-    QCOMPARE(ReadAll(path), QByteArray("first\r\n"));
+    QCOMPARE(ReadFile(path), QByteArray("first\r\n"));
     QVERIFY(SafeFile::WriteWhole(path, "x"));
-    QCOMPARE(ReadAll(path), QByteArray("x"));
+    QCOMPARE(ReadFile(path), QByteArray("x"));
     // No temporary file is left beside it.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.csv"});
 }

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/GuiTest.h"
 #include "widgets/Icon.h"
 
 class TestDesktop : public QObject {
@@ -103,5 +104,5 @@ void TestDesktop::wrapperFolder() {
     QCOMPARE(lines[1], QByteArray("--arg"));
 }
 
-QTEST_MAIN(TestDesktop)
+VX_GUI_TEST_MAIN(TestDesktop)
 #include "tst_desktop.moc"

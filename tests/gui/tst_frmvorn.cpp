@@ -14,14 +14,12 @@
 #include <memory>
 
 #include "chart/widgets/ChartSurface.h"
-#include "widgets/Application.h"
 #include "mainwindow/frmVorn.h"
 #include "settings/Star.h"
 #include "support/GuiTest.h"
 
-namespace {
-QByteArray ReadFile(const QString& name);
-}
+using TestFiles::EmptyEntries;
+using TestFiles::ReadFile;
 
 class TestFrmVorn : public QObject {
     Q_OBJECT
@@ -411,28 +409,13 @@ void TestFrmVorn::qtTextsAreChinese() {
     QCOMPARE(QCoreApplication::translate("QLineEdit", "&Paste"), QStringLiteral("貼上(&P)"));
 }
 
-namespace {
-
-QByteArray ReadFile(const QString& name) {
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray EmptyLines(int from) {
-    QByteArray bytes;
-    for (int i = from; i <= 30; ++i) bytes += QByteArray::number(i) + ",0,0,0\r\n";
-    return bytes;
-}
-
-}  // namespace
-
 void TestFrmVorn::recordsTodaysEntry() {
     m_window->Today = [] { return QDate(2026, 12, 22); };
     m_window->AskNewLog = [](QWidget*) -> bool { qFatal("no question expected"); };
     QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
     QCOMPARE(m_window->AnsText(), QStringLiteral("目前並無任何資料可提供列管!!"));
     QCOMPARE(m_window->AnsColor(), (Rgb{255, 0, 0}));
-    QCOMPARE(ReadFile("hwdata.csv"), EmptyLines(1));
+    QCOMPARE(ReadFile("hwdata.csv"), EmptyEntries(1));
 
     QTest::keyClicks(Child<QLineEdit>("txtHigh"), "170");
     QTest::keyClicks(Child<QLineEdit>("txtWeight"), "60.1");
@@ -440,7 +423,7 @@ void TestFrmVorn::recordsTodaysEntry() {
     QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
     QCOMPARE(m_window->AnsText(), QStringLiteral("資料已登錄完成!!"));
     QCOMPARE(m_window->AnsColor(), (Rgb{0, 0, 128}));  // the report's colour is kept
-    QCOMPARE(ReadFile("hwdata.csv"), "1,2026/12/22,170,60.1\r\n" + EmptyLines(2));
+    QCOMPARE(ReadFile("hwdata.csv"), "1,2026/12/22,170,60.1\r\n" + EmptyEntries(2));
 
     QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
     QCOMPARE(m_window->AnsText(), QStringLiteral("Sorry!!一天最多只能登錄一筆資料!!"));
@@ -455,7 +438,7 @@ void TestFrmVorn::newLogQuestionBox_data() {
 
 void TestFrmVorn::newLogQuestionBox() {
     QFETCH(bool, yes);
-    const QByteArray old = "1,2026/12/20,180,80\r\n" + EmptyLines(2);
+    const QByteArray old = "1,2026/12/20,180,80\r\n" + EmptyEntries(2);
     {
         QFile f("hwdata.csv");
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -484,7 +467,7 @@ void TestFrmVorn::newLogQuestionBox() {
     QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
     QVERIFY(asked);
     QCOMPARE(m_window->AnsText(), report);
-    QCOMPARE(ReadFile("hwdata.csv"), yes ? "1,2026/12/22,160,50\r\n" + EmptyLines(2) : old);
+    QCOMPARE(ReadFile("hwdata.csv"), yes ? "1,2026/12/22,160,50\r\n" + EmptyEntries(2) : old);
 }
 
 void TestFrmVorn::everyControlHasAName() {
@@ -505,7 +488,7 @@ void TestFrmVorn::drawsChartInChartView() {
         QFile f("hwdata.csv");
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("1,2026/12/21,160,55\r\n2,2026/12/20,160,54\r\n3,2026/12/19,160,53\r\n" +
-                EmptyLines(4));
+                EmptyEntries(4));
     }
     auto* surface = Child<ChartSurface>("PicAns");
     QTest::mouseClick(Child<QPushButton>("cmdAns"), Qt::LeftButton);
@@ -575,10 +558,5 @@ void TestFrmVorn::settingsDialogOpensOverTheWindow() {
     QCOMPARE(m_window->ViewMode(), QChar('P'));
 }
 
-int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    InstallTranslations(app);
-    TestFrmVorn test;
-    return QTest::qExec(&test, argc, argv);
-}
+VX_GUI_TEST_MAIN(TestFrmVorn)
 #include "tst_frmvorn.moc"

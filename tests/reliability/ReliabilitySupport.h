@@ -15,31 +15,14 @@
 #include <QString>
 
 #include "settings/Star.h"
+#include "support/TestFiles.h"
 #include "weightlog/WeightLog.h"
 
 namespace Reliability {
 
-inline QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-inline bool WriteRaw(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size() && file.flush();
-}
-
-// A full log of 30 days, or one with the newest day given; `weight` tells versions apart.
-inline WeightLog FullLog(float weight) {
-    WeightLog log;
-    for (int i = 0; i < kLogLength; ++i) {
-        log[std::size_t(i)] = {
-            QByteArray("2024/03/") + QByteArray::number(30 - i).rightJustified(2, '0'), 170,
-            weight + float(i) / 4};
-    }
-    return log;
-}
+using TestFiles::FullLog;
+using TestFiles::ReadFile;
+using TestFiles::WriteFile;
 
 inline Star::ChartSettings Settings(double upLine) {
     Star::ChartSettings s = Star::DefaultChartSettings();

@@ -114,7 +114,7 @@ QString Scenario(Fault fault, Command command, const QString& dir) {
     if (fault != kFolderInTheWay) {
         old = command == kSaveSettings ? Star::SettingsFileBytes(Settings(70))
                                        : WeightLogBytes(OldLog(command == kNewLog ? 150 : 170));
-        if (!WriteRaw(path, old)) return QStringLiteral("cannot write the old file");
+        if (!WriteFile(path, old)) return QStringLiteral("cannot write the old file");
     }
 
     AssessmentState state;
@@ -156,7 +156,7 @@ QString Scenario(Fault fault, Command command, const QString& dir) {
     if (during != QStringLiteral("refused")) return QStringLiteral("during the fault: ") + during;
     if (fault == kFolderInTheWay) {
         if (!folderKept) return QStringLiteral("the folder was replaced");
-    } else if (ReadAll(path) != old) {
+    } else if (ReadFile(path) != old) {
         return QStringLiteral("the old file changed");
     }
     if (command == kNewLog && !asked) return QStringLiteral("not asked about a new log");
@@ -167,7 +167,7 @@ QString Scenario(Fault fault, Command command, const QString& dir) {
                              : command == kNewLog     ? QStringLiteral("nothing shown")
                                                       : QStringLiteral("資料已登錄完成!!");
     if (after != expected) return QStringLiteral("afterwards: ") + after;
-    const QByteArray now = ReadAll(path);
+    const QByteArray now = ReadFile(path);
     if (command == kSaveSettings) {
         if (now != Star::SettingsFileBytes(Settings(80)))
             return QStringLiteral("settings not saved");

@@ -67,7 +67,7 @@ void TestFindings::longTextsSurviveTwoSaves() {
     QFETCH(QByteArray, kept);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("file"));
-    QVERIFY(WriteRaw(path, content));
+    QVERIFY(WriteFile(path, content));
 
     QByteArray saved[2];
     for (QByteArray& bytes : saved) {
@@ -83,7 +83,7 @@ void TestFindings::longTextsSurviveTwoSaves() {
             QCOMPARE(log[0].LogHeight, 0.5);
             QVERIFY(SaveWeightLog(log, path));
         }
-        bytes = ReadAll(path);
+        bytes = ReadFile(path);
     }
     QCOMPARE(saved[1], saved[0]);
 }

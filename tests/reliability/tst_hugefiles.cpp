@@ -120,7 +120,7 @@ void TestHugeFiles::weightLog() {
     const RecordOutcome out = RecordTodaysEntry(
         state, working, QDate(2024, 3, 31), [] { return false; }, path);
     QCOMPARE(out.Text, QStringLiteral("資料已登錄完成!!"));
-    const QByteArray now = ReadAll(path);
+    const QByteArray now = ReadFile(path);
     QCOMPARE(now.count("\r\n"), 30);
     QVERIFY(now.startsWith("1,2024/03/31,170,60\r\n2,2024/03/30,170,"));
     QVERIFY(now.size() < 1024);
@@ -149,7 +149,7 @@ void TestHugeFiles::settingsFile() {
     QCOMPARE(settings, expected);
 
     QVERIFY(Star::SaveSettingsFile(settings, path));
-    QCOMPARE(ReadAll(path), Star::SettingsFileBytes(expected));
+    QCOMPARE(ReadFile(path), Star::SettingsFileBytes(expected));
 }
 
 // Asked for every line of a million, the reader still stops after 64 KiB.

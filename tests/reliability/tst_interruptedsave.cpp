@@ -115,7 +115,7 @@ void TestInterruptedSave::killedAtRandomMoments() {
         QVERIFY(WIFSIGNALED(status));
         if (*inSave) ++midSave;
 
-        const QByteArray now = ReadAll(path);
+        const QByteArray now = ReadFile(path);
         QVERIFY2(now == v.First || now == v.Second,
                  qPrintable(QStringLiteral("kill %1 (seed %2) left %3 bytes")
                                 .arg(k)
@@ -162,14 +162,15 @@ void TestInterruptedSave::killedAtEveryByte() {
         QVERIFY2(
             status == 128 + SIGKILL,
             qPrintable(QStringLiteral("limit %1: child ended with %2").arg(limit).arg(status)));
-        QVERIFY2(ReadAll(path) == v.First, qPrintable(QStringLiteral("cut at byte %1").arg(limit)));
+        QVERIFY2(ReadFile(path) == v.First,
+                 qPrintable(QStringLiteral("cut at byte %1").arg(limit)));
         for (const QString& f : Leftovers(dir.path(), name)) QFile::remove(dir.filePath(f));
     }
     qInfo("killed after each of %lld bytes: old file whole every time",
           static_cast<long long>(v.Second.size()));
     // And the save that is not stopped replaces it completely.
     QVERIFY(v.Save(path, true));
-    QCOMPARE(ReadAll(path), v.Second);
+    QCOMPARE(ReadFile(path), v.Second);
 }
 
 QTEST_GUILESS_MAIN(TestInterruptedSave)

@@ -22,6 +22,7 @@
 #include "support/GuiTest.h"
 
 using Star::ChartSettings;
+using TestFiles::ReadFile;
 
 Q_DECLARE_METATYPE(Star::ChartSettings)
 
@@ -45,12 +46,6 @@ QRect BarPart(QScrollBar* bar, QStyle::SubControl part) {
     opt.upsideDown = false;
     opt.state |= QStyle::State_Horizontal;
     return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
-    return f.readAll();
 }
 
 }  // namespace
@@ -387,82 +382,20 @@ void tst_frmSet::okChecks_data() {
     QTest::addColumn<QString>("down");
     QTest::addColumn<QString>("pan");
     QTest::addColumn<QString>("refused");  // empty: OK passes
-    QTest::newRow("custom 150 and 35 pass") << QByteArray("M") << "150"
-                                            << "35"
-                                            << "15"
-                                            << "";
+    // The whole table of checks runs guiless beside ConfirmSettings; these rows prove that the
+    // dialog selects and focuses the box the command refuses.
     QTest::newRow("upper 151 refused") << QByteArray("M") << "151"
                                        << "35"
                                        << "15"
                                        << "txtUp";
-    QTest::newRow("upper 34 refused before lower 34") << QByteArray("M") << "34"
-                                                      << "34"
-                                                      << "15"
-                                                      << "txtUp";
     QTest::newRow("lower 34 refused") << QByteArray("M") << "60"
                                       << "34"
                                       << "15"
                                       << "txtDown";
-    QTest::newRow("lower 151 refused") << QByteArray("M") << "150"
-                                       << "151"
-                                       << "15"
-                                       << "txtDown";
-    QTest::newRow("equal limits pass") << QByteArray("M") << "60"
-                                       << "60"
-                                       << "15"
-                                       << "";
-    QTest::newRow("upper below lower refused") << QByteArray("M") << "50"
-                                               << "60"
-                                               << "15"
-                                               << "txtDown";
-    QTest::newRow("empty upper refused in custom mode") << QByteArray("M") << ""
-                                                        << "40"
-                                                        << "15"
-                                                        << "txtUp";
-    QTest::newRow("limits before points") << QByteArray("M") << "151"
-                                          << "35"
-                                          << "9"
-                                          << "txtUp";
-    QTest::newRow("lower limit before points") << QByteArray("M") << "50"
-                                               << "60"
-                                               << "9"
-                                               << "txtDown";
-    QTest::newRow("standard mode: empty upper passes") << QByteArray("A") << ""
-                                                       << "50"
-                                                       << "15"
-                                                       << "";
-    QTest::newRow("standard mode: limits not tested") << QByteArray("A") << "999"
-                                                      << "1"
-                                                      << "15"
-                                                      << "";
-    QTest::newRow("10 points pass") << QByteArray("A") << "60"
-                                    << "50"
-                                    << "10"
-                                    << "";
-    QTest::newRow("30 points pass") << QByteArray("A") << "60"
-                                    << "50"
-                                    << "30"
-                                    << "";
     QTest::newRow("9 points refused") << QByteArray("A") << "60"
                                       << "50"
                                       << "9"
                                       << "txtPan";
-    QTest::newRow("31 points refused") << QByteArray("A") << "60"
-                                       << "50"
-                                       << "31"
-                                       << "txtPan";
-    QTest::newRow("no points refused") << QByteArray("A") << "60"
-                                       << "50"
-                                       << ""
-                                       << "txtPan";
-    QTest::newRow("letter refused") << QByteArray("A") << "60"
-                                    << "50"
-                                    << "x"
-                                    << "txtPan";
-    QTest::newRow("9. reads 9") << QByteArray("A") << "60"
-                                << "50"
-                                << "9."
-                                << "txtPan";
     QTest::newRow("unknown mode is taken as custom") << QByteArray("?") << "151"
                                                      << "35"
                                                      << "15"
@@ -491,7 +424,7 @@ void tst_frmSet::okChecks() {
         QCOMPARE(m_settings.ShowPoint, std::int16_t(pan.toInt()));
         QCOMPARE(m_settings.Normal, mode == "A" ? QByteArray("A") : QByteArray("M"));
         QVERIFY(
-            ReadAll(QStringLiteral("vxset.ini"))
+            ReadFile(QStringLiteral("vxset.ini"))
                 .contains("\r\nUpLine=" + NumberText::FormatSetting(m_settings.UpLine) + "\r\n"));
         return;
     }
@@ -533,7 +466,7 @@ void tst_frmSet::okStoresAndWrites() {
     expected.MarkOutPoint = "Y";
     expected.NiceRed = 254;
     QCOMPARE(m_settings, expected);
-    QCOMPARE(ReadAll(QStringLiteral("vxset.ini")), Star::SettingsFileBytes(expected));
+    QCOMPARE(ReadFile(QStringLiteral("vxset.ini")), Star::SettingsFileBytes(expected));
     QVERIFY(!d->SaveFailed());
 }
 
@@ -951,5 +884,5 @@ void tst_frmSet::controlsHaveDistinctNames() {
              QStringLiteral("上限"));
 }
 
-QTEST_MAIN(tst_frmSet)
+VX_GUI_TEST_MAIN(tst_frmSet)
 #include "tst_frmset.moc"

@@ -1,32 +1,23 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
 #include "settings/Star.h"
+#include "support/TestFiles.h"
 
 using Star::ChartSettings;
+using TestFiles::ReadFile;
+using TestFiles::WriteFile;
 
 Q_DECLARE_METATYPE(Star::ChartSettings)
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
-    return f.readAll();
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 QByteArray Fixture(const char* name) {
-    return ReadAll(QStringLiteral(VX_TEST_DATA "/") + name);
+    return ReadFile(QStringLiteral(VX_TEST_DATA "/") + name);
 }
 
 // The default file with line `line` (1-based) replaced.
@@ -69,19 +60,14 @@ private slots:
     void saveReportsFailure();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_oldDir;
+    std::unique_ptr<TestFiles::ScopedCurrentDir> m_dir;
 };
 
 void tst_Star::init() {
-    m_oldDir = QDir::currentPath();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_dir = std::make_unique<TestFiles::ScopedCurrentDir>();
 }
 
 void tst_Star::cleanup() {
-    QDir::setCurrent(m_oldDir);
     m_dir.reset();
 }
 
@@ -89,7 +75,7 @@ void tst_Star::missingFileIsCreatedWithDefaults() {
     ChartSettings s = Junk();
     QVERIFY(!QFile::exists(QStringLiteral("vxset.ini")));
     QVERIFY(Star::LoadSettingsFile(s));
-    QCOMPARE(ReadAll(QStringLiteral("vxset.ini")), Fixture("default.ini"));
+    QCOMPARE(ReadFile(QStringLiteral("vxset.ini")), Fixture("default.ini"));
     QCOMPARE(s, Star::DefaultChartSettings());
     QCOMPARE(s.UpLine, 60.0);
     QCOMPARE(s.DownLine, 50.0);
@@ -109,11 +95,11 @@ void tst_Star::missingFileIsCreatedWithDefaults() {
 }
 
 void tst_Star::defaultFileSurvivesLoadAndSave() {
-    QVERIFY(WriteAll(QStringLiteral("vxset.ini"), Fixture("default.ini")));
+    QVERIFY(WriteFile(QStringLiteral("vxset.ini"), Fixture("default.ini")));
     ChartSettings s;
     QVERIFY(Star::LoadSettingsFile(s));
     QVERIFY(Star::SaveSettingsFile(s));
-    QCOMPARE(ReadAll(QStringLiteral("vxset.ini")), Fixture("default.ini"));
+    QCOMPARE(ReadFile(QStringLiteral("vxset.ini")), Fixture("default.ini"));
     QCOMPARE(Star::SettingsFileBytes(Star::DefaultChartSettings()), Fixture("default.ini"));
 }
 
@@ -185,7 +171,7 @@ void tst_Star::lineByPosition() {
     QFETCH(int, line);
     QFETCH(QByteArray, text);
     QFETCH(ChartSettings, expected);
-    QVERIFY(WriteAll(QStringLiteral("vxset.ini"), DefaultFileWith(line, text)));
+    QVERIFY(WriteFile(QStringLiteral("vxset.ini"), DefaultFileWith(line, text)));
     ChartSettings s = Junk();
     QVERIFY(Star::LoadSettingsFile(s));
     QCOMPARE(s, expected);
@@ -194,7 +180,7 @@ void tst_Star::lineByPosition() {
 void tst_Star::swappedLinesSwapMeanings() {
     QList<QByteArray> lines = Fixture("default.ini").split('\n');
     lines.swapItemsAt(2, 3);  // "DownLine=50" now stands on line 3, "UpLine=60" on line 4
-    QVERIFY(WriteAll(QStringLiteral("vxset.ini"), lines.join('\n')));
+    QVERIFY(WriteFile(QStringLiteral("vxset.ini"), lines.join('\n')));
     ChartSettings s;
     QVERIFY(Star::LoadSettingsFile(s));
     QCOMPARE(s.UpLine, 50.0);
@@ -202,7 +188,7 @@ void tst_Star::swappedLinesSwapMeanings() {
 }
 
 void tst_Star::extraLinesAreDroppedOnSave() {
-    QVERIFY(WriteAll(QStringLiteral("vxset.ini"), Fixture("extra_lines.ini")));
+    QVERIFY(WriteFile(QStringLiteral("vxset.ini"), Fixture("extra_lines.ini")));
     ChartSettings s;
     QVERIFY(Star::LoadSettingsFile(s));
     QCOMPARE(s.Normal, QByteArray("M"));
@@ -211,11 +197,11 @@ void tst_Star::extraLinesAreDroppedOnSave() {
     QVERIFY(Star::SaveSettingsFile(s));
     QByteArray expected = Fixture("extra_lines.ini");
     expected.chop(QByteArray("Extra=1\r\n[More]\r\n").size());
-    QCOMPARE(ReadAll(QStringLiteral("vxset.ini")), expected);
+    QCOMPARE(ReadFile(QStringLiteral("vxset.ini")), expected);
 }
 
 void tst_Star::shortFileTakesDefaultLines() {
-    QVERIFY(WriteAll(QStringLiteral("vxset.ini"), Fixture("short.ini")));
+    QVERIFY(WriteFile(QStringLiteral("vxset.ini"), Fixture("short.ini")));
     ChartSettings s = Junk();
     QVERIFY(Star::LoadSettingsFile(s));
     ChartSettings expected = Star::DefaultChartSettings();
@@ -224,19 +210,19 @@ void tst_Star::shortFileTakesDefaultLines() {
     expected.DownLine = 40;
     QCOMPARE(s, expected);
 
-    QVERIFY(WriteAll(QStringLiteral("vxset.ini"), QByteArray()));
+    QVERIFY(WriteFile(QStringLiteral("vxset.ini"), QByteArray()));
     s = Junk();
     QVERIFY(Star::LoadSettingsFile(s));
     QCOMPARE(s, Star::DefaultChartSettings());
     // An existing empty file is read, not replaced.
-    QCOMPARE(ReadAll(QStringLiteral("vxset.ini")), QByteArray());
+    QCOMPARE(ReadFile(QStringLiteral("vxset.ini")), QByteArray());
 }
 
 void tst_Star::loneLineFeedsAreAccepted() {
-    QVERIFY(WriteAll(QStringLiteral("vxset.ini"), Fixture("lf_only.ini")));
+    QVERIFY(WriteFile(QStringLiteral("vxset.ini"), Fixture("lf_only.ini")));
     ChartSettings lf;
     QVERIFY(Star::LoadSettingsFile(lf));
-    QVERIFY(WriteAll(QStringLiteral("vxset.ini"), Fixture("extra_lines.ini")));
+    QVERIFY(WriteFile(QStringLiteral("vxset.ini"), Fixture("extra_lines.ini")));
     ChartSettings crlf;
     QVERIFY(Star::LoadSettingsFile(crlf));
     QCOMPARE(lf, crlf);
@@ -265,7 +251,7 @@ void tst_Star::settingsNumberForm() {
     ChartSettings s = Star::DefaultChartSettings();
     s.UpLine = value;
     QVERIFY(Star::SaveSettingsFile(s));
-    const QByteArray bytes = ReadAll(QStringLiteral("vxset.ini"));
+    const QByteArray bytes = ReadFile(QStringLiteral("vxset.ini"));
     QCOMPARE(bytes.split('\n').at(2), line + '\r');
     ChartSettings back;
     QVERIFY(Star::LoadSettingsFile(back));
@@ -273,12 +259,12 @@ void tst_Star::settingsNumberForm() {
 }
 
 void tst_Star::fractionalColourPartRoundTrips() {
-    QVERIFY(WriteAll(QStringLiteral("vxset.ini"), DefaultFileWith(12, "VornRed=12.5")));
+    QVERIFY(WriteFile(QStringLiteral("vxset.ini"), DefaultFileWith(12, "VornRed=12.5")));
     ChartSettings s;
     QVERIFY(Star::LoadSettingsFile(s));
     QCOMPARE(s.VornRed, 12.5);
     QVERIFY(Star::SaveSettingsFile(s));
-    QCOMPARE(ReadAll(QStringLiteral("vxset.ini")), DefaultFileWith(12, "VornRed=12.5"));
+    QCOMPARE(ReadFile(QStringLiteral("vxset.ini")), DefaultFileWith(12, "VornRed=12.5"));
 }
 
 void tst_Star::unreadableOrUncreatableFileGivesDefaults() {

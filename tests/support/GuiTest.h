@@ -6,15 +6,43 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QList>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+
 #include <memory>
+#include "support/TestFiles.h"
+#include "widgets/Application.h"
 
 namespace GuiTest {
+
+namespace Detail {
+
+// Modal windows a test announced with OnNextModal: answers still waiting for theirs, and the
+// windows they took.
+inline int& PendingAnswers() {
+    static int pending = 0;
+    return pending;
+}
+
+inline QList<QPointer<QWidget>>& AnsweredModals() {
+    static QList<QPointer<QWidget>> answered;
+    return answered;
+}
+
+inline void Dismiss(QWidget* modal) {
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        dialog->reject();
+    } else {
+        modal->close();
+    }
+}
+
+}  // namespace Detail
 
 // Runs `answer` on the next modal widget that opens; fails the test instead of hanging
 // when none opens within the time.
@@ -22,30 +50,68 @@ inline void OnNextModal(std::function<void(QWidget*)> answer, int timeoutMs = 50
     auto* timer = new QTimer;
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
+    ++Detail::PendingAnswers();
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, started, answer, timeoutMs] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && !Detail::AnsweredModals().contains(modal)) {
             timer->stop();
             timer->deleteLater();
+            --Detail::PendingAnswers();
+            Detail::AnsweredModals().append(modal);
             QPointer<QWidget> guard(modal);
             answer(modal);
             // A failed check inside `answer` returns early: close the window anyway, so the
             // failure is reported instead of the run hanging in its event loop.
-            if (guard && guard->isVisible()) {
-                if (auto* dialog = qobject_cast<QDialog*>(guard.data())) {
-                    dialog->reject();
-                } else {
-                    guard->close();
-                }
-            }
+            if (guard && guard->isVisible()) Detail::Dismiss(guard);
         } else if (started->elapsed() > timeoutMs) {
             timer->stop();
             timer->deleteLater();
+            --Detail::PendingAnswers();
             qFatal("expected a modal window, none opened");
         }
     });
     timer->start();
 }
+
+// A modal window that no test announced would block the run until ctest's timeout: within
+// a few tenths of a second the watchdog fails the running test and closes the window.
+class ModalWatchdog : public QObject {
+public:
+    explicit ModalWatchdog(QObject* parent) : QObject(parent) {
+        m_timer.setInterval(50);
+        QObject::connect(&m_timer, &QTimer::timeout, this, &ModalWatchdog::Check);
+        m_timer.start();
+    }
+
+private:
+    static constexpr int kGraceMs = 300;  // an announced answer polls every 10 ms
+
+    void Check() {
+        Detail::AnsweredModals().removeAll(nullptr);
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || Detail::AnsweredModals().contains(modal) || Detail::PendingAnswers() > 0) {
+            m_seen = nullptr;
+            return;
+        }
+        if (m_seen != modal) {
+            m_seen = modal;
+            m_since.start();
+            return;
+        }
+        if (m_since.elapsed() < kGraceMs) return;
+        m_seen = nullptr;
+        const QString what = QStringLiteral("unexpected modal window \"%1\" (%2): %3")
+                                 .arg(modal->windowTitle(), modal->objectName(),
+                                      QLatin1String(modal->metaObject()->className()));
+        QTest::qFail(qPrintable(what), __FILE__, __LINE__);
+        Detail::Dismiss(modal);
+    }
+
+    QTimer m_timer;
+    QPointer<QWidget> m_seen;
+    QElapsedTimer m_since;
+};
 
 // A modal window left open by a test would hang the run: close it and fail loudly.
 inline void FailOnStrayModal() {
@@ -56,17 +122,29 @@ inline void FailOnStrayModal() {
     }
 }
 
-// Every file test works in a fresh current directory, as the program does in the user's.
-class ScopedCurrentDir {
-public:
-    ScopedCurrentDir() : m_old(QDir::currentPath()) { QDir::setCurrent(m_dir.path()); }
-    ~ScopedCurrentDir() { QDir::setCurrent(m_old); }
-    QString Path() const { return m_dir.path(); }
-    QString File(const QString& name) const { return m_dir.filePath(name); }
+using TestFiles::ScopedCurrentDir;
 
-private:
-    QTemporaryDir m_dir;
-    QString m_old;
-};
+// Before the application exists: a GUI test started by hand on a machine without a
+// display runs offscreen, as under ctest.
+inline void PrepareEnvironment() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The application as the program sets it up, and the watchdog.
+inline void SetUp(QApplication& app) {
+    InstallTranslations(app);
+    new ModalWatchdog(&app);
+}
 
 }  // namespace GuiTest
+
+// main() of a GUI test: offscreen unless told otherwise, Qt's Chinese texts, the watchdog.
+#define VX_GUI_TEST_MAIN(TestClass)             \
+    int main(int argc, char* argv[]) {          \
+        GuiTest::PrepareEnvironment();          \
+        QApplication app(argc, argv);           \
+        GuiTest::SetUp(app);                    \
+        TestClass test;                         \
+        QTEST_SET_MAIN_SOURCE_PATH              \
+        return QTest::qExec(&test, argc, argv); \
+    }

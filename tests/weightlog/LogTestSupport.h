@@ -1,7 +1,7 @@
 #pragma once
 
-// Helpers shared by the weight log tests: a scratch current directory, whole-file bytes,
-// and a file size limit that makes any write beyond it fail like a full disk.
+// Helpers shared by the weight log tests: the file helpers of every test, and a file size limit
+// that makes any write beyond it fail like a full disk.
 
 #include <csignal>
 #include <initializer_list>
@@ -15,49 +15,15 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "support/TestFiles.h"
 #include "weightlog/WeightLog.h"
 
 namespace LogTest {
 
-// The program works in the current directory, so each file test gets a fresh one.
-class ScopedCurrentDir {
-public:
-    ScopedCurrentDir() : m_old(QDir::currentPath()) { QDir::setCurrent(m_dir.path()); }
-    ~ScopedCurrentDir() {
-        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QDir::setCurrent(m_old);
-    }
-    ScopedCurrentDir(const ScopedCurrentDir&) = delete;
-    ScopedCurrentDir& operator=(const ScopedCurrentDir&) = delete;
-    QString Path() const { return m_dir.path(); }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_old;
-};
-
-inline QByteArray ReadBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-// A file of 30 lines: the given ones first, then empty entries numbered on.
-inline QByteArray LogFile(std::initializer_list<const char*> lines) {
-    QByteArray bytes;
-    int n = 0;
-    for (const char* line : lines) {
-        bytes += line;
-        bytes += "\r\n";
-        ++n;
-    }
-    while (n < kLogLength) bytes += QByteArray::number(++n) + ",0,0,0\r\n";
-    return bytes;
-}
+using TestFiles::LogFile;
+using TestFiles::ReadFile;
+using TestFiles::ScopedCurrentDir;
+using TestFiles::WriteFile;
 
 // Permissions do not stop root, so the read-only cases only mean something without it.
 inline bool PermissionsBind() {

@@ -8,9 +8,9 @@
 #include "weightlog/WeightLog.h"
 
 using LogTest::LogFile;
-using LogTest::ReadBytes;
+using LogTest::ReadFile;
 using LogTest::ScopedCurrentDir;
-using LogTest::WriteBytes;
+using LogTest::WriteFile;
 
 Q_DECLARE_METATYPE(std::optional<Rgb>)
 
@@ -25,7 +25,7 @@ const std::optional<Rgb> kRed = Rgb{255, 0, 0};
 const std::optional<Rgb> kUnchanged = std::nullopt;
 
 QByteArray Fixture(const char* name) {
-    return ReadBytes(QStringLiteral(VX_TEST_DATA "/") + name);
+    return ReadFile(QStringLiteral(VX_TEST_DATA "/") + name);
 }
 
 AssessmentState State(double height, double weight) {
@@ -185,7 +185,7 @@ void TestRecordCommand::click() {
     QFETCH(QByteArray, after);
 
     ScopedCurrentDir dir;
-    if (!before.isNull()) QVERIFY(WriteBytes("hwdata.csv", before));
+    if (!before.isNull()) QVERIFY(WriteFile("hwdata.csv", before));
     Asker asker{answer == Yes};
     WeightLog log;
     log[0] = {"1999/01/01", 150.5, 44.25f};  // no load leaves this behind
@@ -196,7 +196,7 @@ void TestRecordCommand::click() {
     QCOMPARE(outcome.ShowText, !text.isEmpty());
     QCOMPARE(outcome.Text, text);
     QCOMPARE(outcome.Color, color);
-    QCOMPARE(ReadBytes("hwdata.csv"), after);
+    QCOMPARE(ReadFile("hwdata.csv"), after);
     // The log in memory is the one loaded, shifted only when the entry was recorded.
     const QByteArray loaded = before.isNull() ? LogFile({}) : before;
     QCOMPARE(WeightLogBytes(log), text == kRecorded ? after : loaded);
@@ -209,22 +209,22 @@ void TestRecordCommand::sameDayAfterRecordingOrNewLog() {
     Asker asker{true};
 
     QCOMPARE(RecordTodaysEntry(State(170, 60), log, kToday, asker.Fn()).Text, kRecorded);
-    const QByteArray recorded = ReadBytes("hwdata.csv");
+    const QByteArray recorded = ReadFile("hwdata.csv");
     QCOMPARE(recorded, LogFile({"1,2024/03/15,170,60"}));
     // The same day again, now as another person too: refused, not asked.
     const RecordOutcome again = RecordTodaysEntry(State(150, 45), log, kToday, asker.Fn());
     QCOMPARE(again.Text, kOneADay);
     QCOMPARE(asker.Asked, 0);
-    QCOMPARE(ReadBytes("hwdata.csv"), recorded);
+    QCOMPARE(ReadFile("hwdata.csv"), recorded);
 
     // Next day another person starts a new log; a further click that day is refused.
     const QDate tomorrow = kToday.addDays(1);
     QVERIFY(!RecordTodaysEntry(State(150, 45), log, tomorrow, asker.Fn()).ShowText);
     QCOMPARE(asker.Asked, 1);
     const QByteArray fresh = LogFile({"1,2024/03/16,150,45"});
-    QCOMPARE(ReadBytes("hwdata.csv"), fresh);
+    QCOMPARE(ReadFile("hwdata.csv"), fresh);
     QCOMPARE(RecordTodaysEntry(State(150, 45), log, tomorrow, asker.Fn()).Text, kOneADay);
-    QCOMPARE(ReadBytes("hwdata.csv"), fresh);
+    QCOMPARE(ReadFile("hwdata.csv"), fresh);
     QCOMPARE(WeightLogBytes(log), fresh);
 }
 
@@ -256,12 +256,12 @@ void TestRecordCommand::failures() {
         outcome = RecordTodaysEntry(state, log, kToday, asker.Fn());
         QVERIFY(QFileInfo("hwdata.csv").isDir());
     } else if (setup == "disk full") {
-        QVERIFY(WriteBytes("hwdata.csv", before));
+        QVERIFY(WriteFile("hwdata.csv", before));
         LogTest::FileSizeLimit limit(64);
         outcome = RecordTodaysEntry(state, log, kToday, asker.Fn());
     } else {
         if (!LogTest::PermissionsBind()) QSKIP("running as root: folder permissions do not bind");
-        if (setup == "read-only") QVERIFY(WriteBytes("hwdata.csv", before));
+        if (setup == "read-only") QVERIFY(WriteFile("hwdata.csv", before));
         QVERIFY(QFile::setPermissions(dir.Path(), QFile::ReadOwner | QFile::ExeOwner));
         outcome = RecordTodaysEntry(state, log, kToday, asker.Fn());
     }
@@ -271,7 +271,7 @@ void TestRecordCommand::failures() {
     QCOMPARE(outcome.Color, kRed);
     QCOMPARE(asker.Asked, answer == Yes ? 1 : 0);
     if (setup == "disk full" || setup == "read-only") {
-        QCOMPARE(ReadBytes("hwdata.csv"), before);
+        QCOMPARE(ReadFile("hwdata.csv"), before);
         QCOMPARE(WeightLogBytes(log), before);  // loaded, and not shifted
     }
     if (setup == "read-only, no file") QVERIFY(!QFileInfo::exists("hwdata.csv"));

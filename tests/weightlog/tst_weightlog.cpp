@@ -9,14 +9,14 @@
 #include "weightlog/WeightLog.h"
 
 using LogTest::LogFile;
-using LogTest::ReadBytes;
+using LogTest::ReadFile;
 using LogTest::ScopedCurrentDir;
-using LogTest::WriteBytes;
+using LogTest::WriteFile;
 
 namespace {
 
 QByteArray Fixture(const char* name) {
-    return ReadBytes(QStringLiteral(VX_TEST_DATA "/") + name);
+    return ReadFile(QStringLiteral(VX_TEST_DATA "/") + name);
 }
 
 // A log that no load could produce, to see that a failed load leaves it alone.
@@ -50,9 +50,9 @@ void TestWeightLog::missingFileIsCreatedEmpty() {
     ScopedCurrentDir dir;
     WeightLog log = Marked();
     QVERIFY(LoadWeightLog(log));
-    QCOMPARE(ReadBytes("hwdata.csv"), LogFile({}));
-    QVERIFY(ReadBytes("hwdata.csv").startsWith("1,0,0,0\r\n2,0,0,0\r\n"));
-    QVERIFY(ReadBytes("hwdata.csv").endsWith("\r\n29,0,0,0\r\n30,0,0,0\r\n"));
+    QCOMPARE(ReadFile("hwdata.csv"), LogFile({}));
+    QVERIFY(ReadFile("hwdata.csv").startsWith("1,0,0,0\r\n2,0,0,0\r\n"));
+    QVERIFY(ReadFile("hwdata.csv").endsWith("\r\n29,0,0,0\r\n30,0,0,0\r\n"));
     QCOMPARE(log, WeightLog{});
 }
 
@@ -136,18 +136,18 @@ void TestWeightLog::loadSave() {
     QVERIFY(!after.isEmpty());
 
     ScopedCurrentDir dir;
-    QVERIFY(WriteBytes("hwdata.csv", before));
+    QVERIFY(WriteFile("hwdata.csv", before));
     WeightLog log;
     QVERIFY(LoadWeightLog(log));
-    QCOMPARE(ReadBytes("hwdata.csv"), before);  // loading an existing file never writes it
+    QCOMPARE(ReadFile("hwdata.csv"), before);  // loading an existing file never writes it
     QVERIFY(SaveWeightLog(log));
-    QCOMPARE(ReadBytes("hwdata.csv"), after);
+    QCOMPARE(ReadFile("hwdata.csv"), after);
 
     // What was saved loads and saves back to the same bytes.
     WeightLog again;
     QVERIFY(LoadWeightLog(again));
     QVERIFY(SaveWeightLog(again));
-    QCOMPARE(ReadBytes("hwdata.csv"), after);
+    QCOMPARE(ReadFile("hwdata.csv"), after);
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{"hwdata.csv"});
 }
 
@@ -156,7 +156,7 @@ void TestWeightLog::hugeFileCostsOnlyItsHead() {
     // A line far over the line bound, then far more lines than the log has.
     QByteArray bytes = "1,2024/03/14,170,60.5" + QByteArray(5000, '7') + "\r\n";
     for (int i = 2; i <= 200000; ++i) bytes += QByteArray::number(i) + ",2024/03/13,171,61\r\n";
-    QVERIFY(WriteBytes("hwdata.csv", bytes));
+    QVERIFY(WriteFile("hwdata.csv", bytes));
 
     WeightLog log;
     QVERIFY(LoadWeightLog(log));
@@ -166,7 +166,7 @@ void TestWeightLog::hugeFileCostsOnlyItsHead() {
     QCOMPARE(log[1], (WeightLogEntry{"2024/03/13", 171, 61}));
     QCOMPARE(log[29], (WeightLogEntry{"2024/03/13", 171, 61}));
     QVERIFY(SaveWeightLog(log));
-    QCOMPARE(ReadBytes("hwdata.csv").count("\r\n"), 30);
+    QCOMPARE(ReadFile("hwdata.csv").count("\r\n"), 30);
 }
 
 void TestWeightLog::loadFailures_data() {
@@ -183,7 +183,7 @@ void TestWeightLog::loadFailures() {
         QVERIFY(QDir().mkdir("hwdata.csv"));
     } else if (setup == "unreadable") {
         if (!LogTest::PermissionsBind()) QSKIP("running as root: file permissions do not bind");
-        QVERIFY(WriteBytes("hwdata.csv", LogFile({"1,2024/03/14,170,60"})));
+        QVERIFY(WriteFile("hwdata.csv", LogFile({"1,2024/03/14,170,60"})));
         QVERIFY(QFile::setPermissions("hwdata.csv", QFile::WriteOwner));
     } else {
         if (!LogTest::PermissionsBind()) QSKIP("running as root: folder permissions do not bind");
@@ -216,7 +216,7 @@ void TestWeightLog::saveFailures() {
         QVERIFY(QFileInfo("hwdata.csv").isDir());
         return;
     }
-    QVERIFY(WriteBytes("hwdata.csv", old));
+    QVERIFY(WriteFile("hwdata.csv", old));
     if (setup == "disk full") {
         LogTest::FileSizeLimit limit(100);
         QVERIFY(!SaveWeightLog(log));
@@ -225,14 +225,14 @@ void TestWeightLog::saveFailures() {
         QVERIFY(QFile::setPermissions(dir.Path(), QFile::ReadOwner | QFile::ExeOwner));
         QVERIFY(!SaveWeightLog(log));
     }
-    QCOMPARE(ReadBytes("hwdata.csv"), old);
+    QCOMPARE(ReadFile("hwdata.csv"), old);
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{"hwdata.csv"});
 }
 
 void TestWeightLog::saveKilledMidWriteKeepsOldFile() {
     ScopedCurrentDir dir;
     const QByteArray old = Fixture("full30.csv");
-    QVERIFY(WriteBytes("hwdata.csv", old));
+    QVERIFY(WriteFile("hwdata.csv", old));
     QVERIFY(WeightLogBytes(WeightLog{}).size() > 200);  // the child's log is larger still
 
     QProcess child;
@@ -242,7 +242,7 @@ void TestWeightLog::saveKilledMidWriteKeepsOldFile() {
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
     QCOMPARE(child.readAllStandardOutput(), QByteArray("killed mid-write\n"));
 
-    QCOMPARE(ReadBytes("hwdata.csv"), old);
+    QCOMPARE(ReadFile("hwdata.csv"), old);
     WeightLog log;
     QVERIFY(LoadWeightLog(log));
     QCOMPARE(WeightLogBytes(log), old);

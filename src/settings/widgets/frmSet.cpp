@@ -15,11 +15,11 @@
 #include "common/NumberText.h"
 #include "common/Rounding.h"
 #include "common/Twips.h"
+#include "widgets/ClickableLabel.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
 #include "widgets/Icon.h"
 #include "widgets/KeyFilter.h"
-#include "widgets/ClickableLabel.h"
 
 namespace {
 
