@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 
 #include "assessment/AnalysisCommand.h"
-#include "chart/widgets/ChartSurface.h"
 #include "chart/ControlChart.h"
+#include "chart/widgets/ChartSurface.h"
 #include "mainwindow/frmVorn.h"
 #include "settings/Star.h"
 #include "weightlog/RecordCommand.h"

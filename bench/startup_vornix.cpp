@@ -2,8 +2,8 @@
 #include <QApplication>
 
 #include "StartupProbe.h"
-#include "widgets/Application.h"
 #include "mainwindow/frmVorn.h"
+#include "widgets/Application.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

@@ -10,16 +10,16 @@
 #include <QRadioButton>
 
 #include "assessment/AnalysisCommand.h"
-#include "chart/widgets/ChartSurface.h"
 #include "chart/ControlChart.h"
+#include "chart/widgets/ChartSurface.h"
 #include "common/Twips.h"
+#include "settings/Star.h"
+#include "settings/widgets/frmSet.h"
+#include "weightlog/RecordCommand.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
 #include "widgets/Icon.h"
 #include "widgets/KeyFilter.h"
-#include "settings/Star.h"
-#include "settings/widgets/frmSet.h"
-#include "weightlog/RecordCommand.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <QApplication>
 
-#include "widgets/Application.h"
 #include "mainwindow/frmVorn.h"
+#include "widgets/Application.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

@@ -17,6 +17,7 @@
 #include "mainwindow/frmVorn.h"
 #include "settings/Star.h"
 #include "support/GuiTest.h"
+#include "widgets/Application.h"
 
 using TestFiles::EmptyEntries;
 using TestFiles::ReadFile;
