@@ -169,7 +169,7 @@ void frmVorn::BuildControls() {
     const std::pair<const char*, int> items[] = {{"標準體重計算法", 0},    {"體格檢查計算法", 1},
                                                  {"理想體重計算法", 2},    {"BMI 身體質量指數", 3},
                                                  {"LOEENZ 體重測試法", 0}, {"性感黃金比例", 0}};
-    for (const auto& [text, data] : items) cboMode->addItem(QString::fromUtf8(text), data);
+    for (const auto& [text, value] : items) cboMode->addItem(QString::fromUtf8(text), value);
 
     // Enter clicks only the focused button; no button is the default or the cancel button.
     for (QPushButton* b : {cmdClean, cmdSet, cmdRun, cmdLoad, cmdAns}) b->setAutoDefault(true);
