@@ -471,9 +471,9 @@ void TestControlChart::modeARestoresHeightAndWeight() {
     // Top 59.3 and bottom 46.7: the limits sit 1 kg inside the band's edges.
     const auto lines = d.Canvas.Of(Call::Line);
     QVERIFY(lines.size() >= 2);
-    QVERIFY2(std::abs(lines[0].Y1 - 1380 * (1 - 11.6 / 12.6)) < 0.01,
+    QVERIFY2(std::abs(static_cast<double>(lines[0].Y1) - 1380 * (1 - 11.6 / 12.6)) < 0.01,
              qPrintable(QString::number(lines[0].Y1)));
-    QVERIFY2(std::abs(lines[1].Y1 - 1380 * (1 - 1 / 12.6)) < 0.01,
+    QVERIFY2(std::abs(static_cast<double>(lines[1].Y1) - 1380 * (1 - 1 / 12.6)) < 0.01,
              qPrintable(QString::number(lines[1].Y1)));
 }
 
