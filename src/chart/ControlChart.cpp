@@ -24,7 +24,7 @@ constexpr float kLabelY = 1500;
 // infinite or undefined positions; the surface gets the nearest finite single instead.
 float Coordinate(double twips) {
     if (std::isnan(twips)) return 0;
-    constexpr double kMax = std::numeric_limits<float>::max();
+    constexpr double kMax = static_cast<double>(std::numeric_limits<float>::max());
     return Rounding::ToSingle(std::clamp(twips, -kMax, kMax));
 }
 
@@ -101,7 +101,7 @@ ChartOutcome DrawControlChart(Canvas& canvas, const Star::ChartSettings& setting
     double top = 0;
     double bottom = 1000;
     for (int i = 0; i < shown; ++i) {
-        const double w = log[i].LogWeight;
+        const double w = static_cast<double>(log[i].LogWeight);
         if (w > top) top = w;
         if (w > 0 && w < bottom) bottom = w;
     }
@@ -118,14 +118,14 @@ ChartOutcome DrawControlChart(Canvas& canvas, const Star::ChartSettings& setting
         const double keptHeight = state.Height;
         const float keptWeight = Rounding::ToSingle(state.Weight);
         state.Height = log[0].LogHeight;
-        state.Weight = log[0].LogWeight;
+        state.Weight = static_cast<double>(log[0].LogWeight);
         RunIdealWeightMethod(methodIndex, state);
         CalcWeightBands(state.IdealWeight, state.UpperStandard, state.LowerStandard,
                         state.UpperHeavy, state.LowerThin);
         if (state.UpperStandard > top) top = state.UpperStandard;
         if (state.LowerStandard < bottom) bottom = state.LowerStandard;
         state.Height = keptHeight;
-        state.Weight = keptWeight;
+        state.Weight = static_cast<double>(keptWeight);
     }
 
     // 7. Perfect value.
@@ -173,7 +173,7 @@ ChartOutcome DrawControlChart(Canvas& canvas, const Star::ChartSettings& setting
     int oldestDrawn = 0;
     double previous = 0;
     for (int i = shown - 1; i >= 0; --i) {
-        const double w = log[i].LogWeight;
+        const double w = static_cast<double>(log[i].LogWeight);
         if (!(w > 0)) continue;
         const float x = at.X(count);
         const float y = at.Y(w);
