@@ -22,7 +22,7 @@ constexpr double kMarginPixels = 64;
 using Controls::ToQColor;
 
 QPointF ToPixels(float x, float y) {
-    return {Twips::ToPixelsF(x), Twips::ToPixelsF(y)};
+    return {Twips::ToPixelsF(static_cast<double>(x)), Twips::ToPixelsF(static_cast<double>(y))};
 }
 
 // Where the segment from `from` towards `to` enters the side with parameter t: the point is
@@ -139,7 +139,7 @@ void ChartSurface::Paint(const CanvasCall& op) {
         }
         case CanvasCall::Circle: {
             const QPointF c = ToPixels(op.X1, op.Y1);
-            const qreal r = Twips::ToPixelsF(op.X2);
+            const qreal r = Twips::ToPixelsF(static_cast<double>(op.X2));
             const QRectF bounds(c.x() - r, c.y() - r, 2 * r, 2 * r);
             if (!std::isfinite(r) || !box.intersects(bounds)) return;
             painter.setPen(QPen(ToQColor(op.Color), 1.0));
