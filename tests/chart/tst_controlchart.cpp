@@ -233,7 +233,8 @@ void TestControlChart::threeDays() {
     QCOMPARE_EQ(dots.size(), std::size_t(3));
     const double xs[] = {65, 273.67, 482.33};
     for (int k = 0; k < 3; ++k) {
-        QVERIFY2(Near(dots[k].X1, xs[k]), qPrintable(QString::number(dots[k].X1)));
+        QVERIFY2(Near(static_cast<double>(dots[k].X1), xs[k]),
+                 qPrintable(QString::number(static_cast<double>(dots[k].X1))));
         QCOMPARE_EQ(dots[k].X2, 15.0f);
         QCOMPARE_EQ(dots[k].Color, kBlack);
     }
@@ -256,8 +257,8 @@ void TestControlChart::fifteenDays() {
     const auto dots = d.Canvas.Circles(true);
     QCOMPARE_EQ(dots.size(), std::size_t(15));
     QCOMPARE_EQ(dots.front().X1, 65.0f);
-    QVERIFY2(Near(kChartWidth - dots.back().X1, 143.67),
-             qPrintable(QString::number(dots.back().X1)));
+    QVERIFY2(Near(static_cast<double>(kChartWidth - dots.back().X1), 143.67),
+             qPrintable(QString::number(static_cast<double>(dots.back().X1))));
     VerifyLinksJoinDots(d.Canvas);
     QCOMPARE_EQ(Label(d.Canvas), QStringLiteral("03/01-03/15"));
 }
@@ -312,7 +313,8 @@ void TestControlChart::showPointBroughtIntoRange() {
     const Drawing d = Draw(s);
     const auto drawn = d.Canvas.Circles(true);
     QCOMPARE_EQ(int(drawn.size()), dots);
-    QVERIFY2(Near(drawn.back().X1, newestX), qPrintable(QString::number(drawn.back().X1)));
+    QVERIFY2(Near(static_cast<double>(drawn.back().X1), newestX),
+             qPrintable(QString::number(static_cast<double>(drawn.back().X1))));
     QCOMPARE_EQ(Label(d.Canvas), label);
     QCOMPARE_EQ(ChartShowPoint(std::int16_t(showPoint)), dots);
 }
@@ -354,7 +356,7 @@ void TestControlChart::gaps() {
     QCOMPARE_EQ(int(dots.size()), int(dotYs.size()));
     for (int k = 0; k < int(dots.size()); ++k) {
         QCOMPARE_EQ(dots[k].Y1, dotYs[k]);
-        QVERIFY(Near(dots[k].X1, 65 + k * (3130.0 / 15)));
+        QVERIFY(Near(static_cast<double>(dots[k].X1), 65 + k * (3130.0 / 15)));
     }
     VerifyLinksJoinDots(d.Canvas);
     QCOMPARE_EQ(Label(d.Canvas), label);
@@ -472,9 +474,9 @@ void TestControlChart::modeARestoresHeightAndWeight() {
     const auto lines = d.Canvas.Of(Call::Line);
     QVERIFY(lines.size() >= 2);
     QVERIFY2(std::abs(static_cast<double>(lines[0].Y1) - 1380 * (1 - 11.6 / 12.6)) < 0.01,
-             qPrintable(QString::number(lines[0].Y1)));
+             qPrintable(QString::number(static_cast<double>(lines[0].Y1))));
     QVERIFY2(std::abs(static_cast<double>(lines[1].Y1) - 1380 * (1 - 1 / 12.6)) < 0.01,
-             qPrintable(QString::number(lines[1].Y1)));
+             qPrintable(QString::number(static_cast<double>(lines[1].Y1))));
 }
 
 void TestControlChart::modeAMethod_data() {
