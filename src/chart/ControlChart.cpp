@@ -95,7 +95,7 @@ ChartOutcome DrawControlChart(Canvas& canvas, const Star::ChartSettings& setting
 
     // 4. Step. A hand-edited ShowPoint outside 1..30 is brought into range for the drawing.
     const int shown = ChartShowPoint(settings.ShowPoint);
-    const float step = 3130.0f / float(shown);
+    const float step = float(kChartWidth) / float(shown);
 
     // 5. Data range; the bottom follows positive weights only.
     double top = 0;

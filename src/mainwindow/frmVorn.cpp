@@ -123,10 +123,10 @@ void frmVorn::BuildControls() {
     Place(cmdAns, 2230, 1700, 900, 270);
     cmdAns->setFont(small);
     txtAns = Make<QPlainTextEdit>(fraAns, "txtAns");
-    Place(txtAns, 100, 240, 3130, 1800);
-    PicAns = new ChartSurface(3130, 1800, fraAns);
+    Place(txtAns, 100, 240, kChartWidth, kChartHeight);
+    PicAns = new ChartSurface(kChartWidth, kChartHeight, fraAns);
     PicAns->setObjectName(QStringLiteral("PicAns"));
-    Place(PicAns, 100, 240, 3130, 1800);
+    Place(PicAns, 100, 240, kChartWidth, kChartHeight);
 
     fraMode = Make<QGroupBox>(this, "fraMode");
     Place(fraMode, 60, 1440, 3340, 555);
