@@ -4,7 +4,7 @@
 # <build>/artifacts/<target>/ for a regression test.
 # Environment: VORNIX_FUZZ_SECONDS (per target, default 60), VORNIX_FUZZ_BUILD_DIR
 # (default <repo>/build-fuzz), VORNIX_FUZZ_TARGETS (default: all), VORNIX_FUZZ_SEED (default
-# a fixed seed, so that runs repeat).
+# a fixed seed, so that runs repeat), VORNIX_CMAKE_ARGS (extra cmake options).
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -37,8 +37,16 @@ if ! have_fuzzer; then
   have_fuzzer || { echo "clang cannot build libFuzzer targets" >&2; exit 1; }
 fi
 
-cmake -S "$repo/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)"
+# The targets are a configuration of the project, so that they build the core from its own
+# source list; a folder left by the former stand-alone fuzz project is configured afresh.
+if [ -f "$build/CMakeCache.txt" ] &&
+  ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$repo" "$build/CMakeCache.txt"; then
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
+# shellcheck disable=SC2086
+cmake -S "$repo" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DVORNIX_FUZZ=ON -DVORNIX_TESTS=OFF \
+  -DVORNIX_BENCH=OFF ${VORNIX_CMAKE_ARGS:-} >/dev/null
+cmake --build "$build" --target vornix_fuzz -j "$(nproc 2>/dev/null || echo 2)"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:halt_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
