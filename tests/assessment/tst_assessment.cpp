@@ -1,5 +1,8 @@
 #include <QtTest>
 
+#include <clocale>
+#include <cstring>
+
 #include "assessment/AnalysisCommand.h"
 #include "assessment/Methods.h"
 #include "assessment/Report.h"
@@ -20,6 +23,7 @@ const QString kStandard = QStringLiteral("標準體重計算法");
 class TestAssessment : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void methods_data();
     void methods();
     void methodWithUnknownSexKeepsOutput();
@@ -37,6 +41,20 @@ private slots:
     void goldenLeavesIdealAndBandsAlone();
     void noMethodSelected();
 };
+
+// ctest runs the suite once more under a locale with a decimal comma; without that locale the
+// run would pass without testing what it is for.
+void TestAssessment::initTestCase() {
+    const QByteArray required = qgetenv("VX_DECIMAL_COMMA_LOCALE");
+    if (required.isEmpty()) return;
+    const char* point = std::localeconv()->decimal_point;
+    if (std::strcmp(point, ",") != 0) {
+        QSKIP(
+            qPrintable(QStringLiteral("decimal-comma locale missing: under %1 the decimal point "
+                                      "is \"%2\" (localedef failed; Debian package locales)")
+                           .arg(QString::fromLocal8Bit(required), QString::fromLocal8Bit(point))));
+    }
+}
 
 void TestAssessment::methods_data() {
     QTest::addColumn<int>("sex");

@@ -211,13 +211,24 @@ void TestNumberText::fifteenDigitsRoundTrip() {
 }
 
 void TestNumberText::sameUnderAnotherLocale() {
+    // ctest names the locale that the build made; a run by hand takes what is installed.
+    const QByteArray required = qgetenv("VX_DECIMAL_COMMA_LOCALE");
     const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"};
     const char* chosen = nullptr;
-    for (const char* name : names) {
-        if (std::setlocale(LC_ALL, name)) {
-            chosen = name;
-            break;
+    if (!required.isEmpty()) {
+        if (std::setlocale(LC_ALL, required.constData())) chosen = required.constData();
+    } else {
+        for (const char* name : names) {
+            if (std::setlocale(LC_ALL, name)) {
+                chosen = name;
+                break;
+            }
         }
+    }
+    if (!chosen && !required.isEmpty()) {
+        QSKIP(qPrintable(QStringLiteral("decimal-comma locale missing: %1 cannot be set "
+                                        "(localedef failed; Debian package locales)")
+                             .arg(QString::fromLocal8Bit(required))));
     }
     if (!chosen) QSKIP("no locale with a decimal comma is installed on this machine");
     char printed[32];
