@@ -495,7 +495,8 @@ void TestFrmVorn::drawsChartInChartView() {
     QTest::mouseClick(Child<QPushButton>("cmdAns"), Qt::LeftButton);
     QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
     QCOMPARE(Child<QGroupBox>("fraAns")->title(), QStringLiteral("管制圖表<標準體重計算法>"));
-    // The newest dot: x 65 + 2 * 208.67 twips, y inside the band; black at its centre.
+    // The newest dot, 55 kg: x 65 + 2 * 208.67 twips, y inside the band from 46.7 to 59.3 kg
+    // (the limits 47.7 and 58.3 of 160 cm, 1 kg out) over 1380 twips; black at its centre.
     const QImage image = surface->Image();
     const qreal ratio = image.devicePixelRatio();
     int dark = 0;
@@ -503,6 +504,13 @@ void TestFrmVorn::drawsChartInChartView() {
         for (int x = 0; x < image.width(); ++x) dark += image.pixelColor(x, y).value() < 60;
     }
     QVERIFY2(dark > 3 * int(ratio * ratio) * 2, "three black dots are drawn");
+    const QPointF centreTwips(65 + 2 * (3130.0 / 15), 1380 * (1 - (55 - 46.7) / (59.3 - 46.7)));
+    const QPointF centre = centreTwips / 15 * ratio;
+    const QColor atCentre = image.pixelColor(int(centre.x()), int(centre.y()));
+    QVERIFY2(
+        atCentre.value() < 60,
+        qPrintable(
+            QStringLiteral("%1 at %2, %3").arg(atCentre.name()).arg(centre.x()).arg(centre.y())));
     QCOMPARE(image.pixelColor(image.width() - 2, 1), QColor(255, 255, 210));
     QCOMPARE(m_window->State().Height, 0.0);  // put back after the standard limits
     // A further analysis clears the chart even though its report goes behind it.
