@@ -51,6 +51,9 @@ Versions VersionsOf(Target target) {
             }};
 }
 
+// The kill times repeat from run to run; VORNIX_TEST_SEED tries others.
+constexpr quint32 kDefaultSeed = 20261222;
+
 void DieNow(int) {
     ::kill(::getpid(), SIGKILL);
 }
@@ -90,7 +93,11 @@ void TestInterruptedSave::killedAtRandomMoments() {
     QVERIFY(shared != MAP_FAILED);
     volatile int* inSave = static_cast<volatile int*>(shared);
 
-    const quint32 seed = QRandomGenerator::global()->generate();
+    bool seedOk = true;
+    const quint32 seed = qEnvironmentVariableIsSet("VORNIX_TEST_SEED")
+                             ? qEnvironmentVariable("VORNIX_TEST_SEED").toUInt(&seedOk)
+                             : kDefaultSeed;
+    QVERIFY2(seedOk, "VORNIX_TEST_SEED is not a number");
     QRandomGenerator random(seed);
     int sawFirst = 0, sawSecond = 0, midSave = 0;
     for (int k = 0; k < kKills; ++k) {
@@ -112,7 +119,12 @@ void TestInterruptedSave::killedAtRandomMoments() {
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
-        QVERIFY(WIFSIGNALED(status));
+        QVERIFY2(WIFSIGNALED(status),
+                 qPrintable(QStringLiteral("kill %1 (seed %2): the child was not killed but ended "
+                                           "with %3")
+                                .arg(k)
+                                .arg(seed)
+                                .arg(status)));
         if (*inSave) ++midSave;
 
         const QByteArray now = ReadFile(path);
@@ -131,7 +143,11 @@ void TestInterruptedSave::killedAtRandomMoments() {
           seed, midSave, sawFirst, sawSecond);
     // Otherwise the kills never caught a child saving. How many saves completed first
     // depends on the machine's speed (a sanitizer build forks slowly), so that is not tested.
-    QVERIFY(midSave > kKills / 2);
+    QVERIFY2(midSave > kKills / 2,
+             qPrintable(QStringLiteral("%1 of %2 kills inside a save (seed %3)")
+                            .arg(midSave)
+                            .arg(kKills)
+                            .arg(seed)));
 }
 
 void TestInterruptedSave::killedAtEveryByte_data() {
