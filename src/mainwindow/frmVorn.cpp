@@ -13,6 +13,7 @@
 #include "chart/ControlChart.h"
 #include "chart/widgets/ChartSurface.h"
 #include "common/Twips.h"
+#include "common/Version.h"
 #include "settings/Star.h"
 #include "settings/widgets/frmSet.h"
 #include "weightlog/RecordCommand.h"
@@ -38,7 +39,7 @@ const QString kGoldenItem = QStringLiteral("性感黃金比例");
 
 // The banner's addresses sit under a reserved example domain.
 const QString kBanner = QStringLiteral(
-    "Vornix Ver 1.0　[1999.2.28]\r\n"
+    "Vornix Ver " VORNIX_VERSION "　[1999.2.28]\r\n"
     "\r\n"
     "[HomePage]\r\n"
     "https://vornix.example.com/\r\n"
@@ -58,7 +59,7 @@ frmVorn::frmVorn(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("frmVorn"));
-    setWindowTitle(QStringLiteral("Vornix v1.0"));
+    setWindowTitle(QStringLiteral("Vornix v" VORNIX_VERSION));
     setWindowIcon(VornixIcon());
     setFont(MingFont(9.75));
     setFixedSize(Twips::ToPixels(kClientWidth), Twips::ToPixels(kClientHeight));
