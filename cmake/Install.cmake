@@ -1,4 +1,4 @@
-# Installation and the Debian package.
+# Installation; the Debian package is built from debian/ with dpkg-buildpackage.
 #
 # The program goes to bin beside vornix-desktop, the desktop entry's command: it starts the
 # program in ${XDG_DATA_HOME:-~/.local/share}/vornix, so the two data files of a menu start
@@ -7,8 +7,10 @@ include(GNUInstallDirs)
 
 install(TARGETS vornix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/assets/vornix-desktop DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/assets/vornix.desktop
+install(FILES ${PROJECT_SOURCE_DIR}/assets/com.example.vornix.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/assets/com.example.vornix.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${PROJECT_SOURCE_DIR}/assets/vornix.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(size 16 32 48 64 128 256)
@@ -17,22 +19,4 @@ foreach(size 16 32 48 64 128 256)
           RENAME vornix.png)
 endforeach()
 
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME vornix)
-set(CPACK_PACKAGE_VENDOR "Vornix")
-set(CPACK_PACKAGE_CONTACT "Vornix <support@vornix.example.com>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Body weight assistant with a Traditional Chinese interface")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Vornix computes an ideal weight by one of six methods, classifies the body type,\n\
-keeps a weight log of the last 30 days and draws it as a control chart.")
-set(CPACK_PACKAGE_HOMEPAGE_URL "https://vornix.example.com/")
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-# The Qt libraries, libstdc++ and libc come from dpkg-shlibdeps; what is loaded at run time
-# rather than linked is named here: the platform plugins, the Ming font, Qt's own zh_TW texts.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, fonts-arphic-uming | fonts-noto-cjk, qt6-translations-l10n")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-wayland")
-include(CPack)
+add_subdirectory(man)
