@@ -37,7 +37,8 @@ constexpr int kClientTop = 2115;
 
 const QString kGoldenItem = QStringLiteral("性感黃金比例");
 
-// The banner's addresses sit under a reserved example domain.
+// The banner's addresses sit under a reserved example domain. One banner line a source line:
+// clang-format off
 const QString kBanner = QStringLiteral(
     "Vornix Ver " VORNIX_VERSION "　[1999.2.28]\r\n"
     "\r\n"
@@ -46,6 +47,7 @@ const QString kBanner = QStringLiteral(
     "\r\n"
     "[E-mail Address]\r\n"
     "support@vornix.example.com\r\n");
+// clang-format on
 
 QString Displayed(const QString& text) {
     QString shown = text;
