@@ -32,10 +32,19 @@ bool Is(const QByteArray& text, const char* value) {
     return text == value;
 }
 
-// Each colour part below 100 is raised by 100, any other lowered by 100.
-Rgb LabelColor(Rgb back) {
-    const auto shift = [](int part) { return part < 100 ? part + 100 : part - 100; };
-    return Rgb{shift(back.Red), shift(back.Green), shift(back.Blue)};
+// Each colour part as stored is raised by 100 below 100 and lowered by 100 otherwise; the
+// colour is formed (rounded and brought into 0..255) only from the shifted parts.
+Rgb LabelColor(const Star::ChartSettings& s) {
+    const auto shift = [](double part) { return part < 100 ? part + 100 : part - 100; };
+    return FormColor(shift(s.BackRed), shift(s.BackGreen), shift(s.BackBlue));
+}
+
+Rgb BackColor(const Star::ChartSettings& s) {
+    return FormColor(s.BackRed, s.BackGreen, s.BackBlue);
+}
+
+void WriteLogUnreadable(Canvas& canvas) {
+    canvas.DrawText(0, 0, kMessageFontSize, kRed, QStringLiteral("無法讀取紀錄檔 hwdata.csv!!"));
 }
 
 QString LastFive(const QByteArray& date) {
@@ -63,8 +72,10 @@ void DrawNothingToChart(Canvas& canvas) {
     canvas.DrawText(0, 0, kMessageFontSize, kRed, QStringLiteral("目前尚無任何資料列入管制!!"));
 }
 
-void DrawLogUnreadable(Canvas& canvas) {
-    canvas.DrawText(0, 0, kMessageFontSize, kRed, QStringLiteral("無法讀取紀錄檔 hwdata.csv!!"));
+void DrawLogUnreadable(Canvas& canvas, const Star::ChartSettings& settings) {
+    canvas.SetBackColor(BackColor(settings));
+    canvas.Clear();
+    WriteLogUnreadable(canvas);
 }
 
 int ChartShowPoint(std::int16_t showPoint) {
@@ -83,13 +94,12 @@ ChartOutcome DrawControlChart(Canvas& canvas, const Star::ChartSettings& setting
     }
 
     // 2. Background.
-    const Rgb back = FormColor(settings.BackRed, settings.BackGreen, settings.BackBlue);
-    canvas.SetBackColor(back);
+    canvas.SetBackColor(BackColor(settings));
     canvas.Clear();
 
     // 3. The log once more, as the file holds it now.
     if (!LoadWeightLog(log, logPath)) {
-        DrawLogUnreadable(canvas);
+        WriteLogUnreadable(canvas);  // on the surface just cleared
         return outcome;
     }
 
@@ -188,6 +198,6 @@ ChartOutcome DrawControlChart(Canvas& canvas, const Star::ChartSettings& setting
     // 12. Date range from the oldest dot drawn to the newest entry.
     const QString label =
         LastFive(log[oldestDrawn].LogDate) + QLatin1Char('-') + LastFive(log[0].LogDate);
-    canvas.DrawText(kLabelX, kLabelY, kMessageFontSize, LabelColor(back), label);
+    canvas.DrawText(kLabelX, kLabelY, kMessageFontSize, LabelColor(settings), label);
     return outcome;
 }

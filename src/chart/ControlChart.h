@@ -18,9 +18,11 @@ struct ChartOutcome {
     std::optional<QString> Caption;
 };
 
-// The red messages at the top left, drawn over whatever the surface shows.
+// The red message at the top left, drawn over whatever the surface shows.
 void DrawNothingToChart(Canvas& canvas);
-void DrawLogUnreadable(Canvas& canvas);
+// The red message for a log that cannot be read, on a surface cleared to the chart's
+// background first, so that it never mixes with an earlier drawing or message.
+void DrawLogUnreadable(Canvas& canvas, const Star::ChartSettings& settings);
 
 // The number of entries a drawing shows: ShowPoint brought into 1..30 (the live value stays).
 int ChartShowPoint(std::int16_t showPoint);

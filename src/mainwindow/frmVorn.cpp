@@ -18,9 +18,11 @@
 #include "settings/widgets/frmSet.h"
 #include "weightlog/RecordCommand.h"
 #include "widgets/Controls.h"
+#include "widgets/DropDownList.h"
 #include "widgets/Fonts.h"
 #include "widgets/Icon.h"
 #include "widgets/KeyFilter.h"
+#include "widgets/TextBox.h"
 
 namespace {
 
@@ -28,7 +30,6 @@ using Controls::Make;
 using Controls::Place;
 using Controls::StackFrontToBack;
 using Controls::WithColor;
-using Controls::WithText;
 
 constexpr int kClientWidth = 3465;
 constexpr int kClientHeight = 4275;
@@ -100,9 +101,9 @@ void frmVorn::BuildControls() {
     Place(fraData, 60, 75, 2455, 1485);
     optMan = Make<QRadioButton>(fraData, "optMan", QStringLiteral("男性"));
     Place(optMan, 1545, 345, 690, 180);
-    txtWeight = Make<QLineEdit>(fraData, "txtWeight");
+    txtWeight = Make<TextBox>(fraData, "txtWeight");
     Place(txtWeight, 810, 1005, 735, 270);
-    txtHigh = Make<QLineEdit>(fraData, "txtHigh");
+    txtHigh = Make<TextBox>(fraData, "txtHigh");
     Place(txtHigh, 810, 660, 735, 270);
     optWom = Make<QRadioButton>(fraData, "optWom", QStringLiteral("女性"));
     Place(optWom, 780, 300, 810, 285);
@@ -133,7 +134,9 @@ void frmVorn::BuildControls() {
 
     fraMode = Make<QGroupBox>(this, "fraMode");
     Place(fraMode, 60, 1440, 3340, 555);
-    cboMode = Make<QComboBox>(fraMode, "cboMode");
+    auto* list = Make<DropDownList>(fraMode, "cboMode");
+    list->SetColors(QColor(255, 255, 192), QColor(0, 0, 64));
+    cboMode = list;
     Place(cboMode, 1150, 165, 2080, 315);
     lblMode = Make<QLabel>(fraMode, "lblMode", QStringLiteral("測量方式："));
     Place(lblMode, 180, 240, 1015, 195);
@@ -143,6 +146,8 @@ void frmVorn::BuildControls() {
         {optMan, txtWeight, txtHigh, optWom, lblWeight, lblKg, lblCm, lblHigh, lblSex});
     StackFrontToBack({cmdLoad, cmdAns, txtAns, PicAns});
     StackFrontToBack({cboMode, lblMode});
+    // A frame hides what lies behind it, as every other control does.
+    for (QGroupBox* frame : {fraRun, fraData, fraAns, fraMode}) frame->setAutoFillBackground(true);
 
     // Height and weight boxes.
     m_keyFilter = new KeyFilter(KeyFilter::Accept::DigitsAndPoint, this);
@@ -164,11 +169,6 @@ void frmVorn::BuildControls() {
     PicAns->setFocusPolicy(Qt::NoFocus);
 
     // Method list, with the item data beside each item.
-    cboMode->setEditable(false);
-    const Rgb listBack{255, 255, 192};
-    cboMode->setPalette(WithText(WithColor(WithColor(cboMode->palette(), QPalette::Base, listBack),
-                                           QPalette::Button, listBack),
-                                 {0, 0, 64}));
     const std::pair<const char*, int> items[] = {{"標準體重計算法", 0},    {"體格檢查計算法", 1},
                                                  {"理想體重計算法", 2},    {"BMI 身體質量指數", 3},
                                                  {"LOEENZ 體重測試法", 0}, {"性感黃金比例", 0}};
@@ -242,6 +242,7 @@ void frmVorn::cmdAns_Click() {
             cboMode->removeItem(5);
         }
         txtAns->lower();
+        txtAns->hide();  // behind the chart it takes no focus
         m_viewMode = QLatin1Char('P');
         fraAns->setTitle(QStringLiteral("管制圖表"));
         cmdAns->setText(QStringLiteral("結果分析"));
@@ -253,6 +254,7 @@ void frmVorn::cmdAns_Click() {
     } else if (m_viewMode == QLatin1Char('P')) {
         if (m_state.Sex == 2) cboMode->addItem(kGoldenItem, 0);
         PicAns->lower();
+        txtAns->show();
         m_viewMode = QLatin1Char('T');
         fraAns->setTitle(QStringLiteral("結果分析"));
         cmdAns->setText(QStringLiteral("管制圖表"));
@@ -288,10 +290,9 @@ void frmVorn::cmdRun_Click() {
 
 bool frmVorn::AskNewLogQuestion() {
     if (AskNewLog) return AskNewLog(this);
-    // Shown with plain line breaks; the three lines are the question's whole text.
     QMessageBox box(QMessageBox::Warning, QStringLiteral("說明"),
-                    QStringLiteral("Sorry!本軟體目前僅能監控一位使用者的紀錄\n"
-                                   "您是否要要重新開啟一個紀錄檔!?\n"
+                    QStringLiteral("Sorry!本軟體目前僅能監控一位使用者的紀錄\r\n"
+                                   "您是否要要重新開啟一個紀錄檔!?\r\n"
                                    "P.S.所開啟的新檔將覆蓋舊檔!!"),
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setObjectName(QStringLiteral("NewLogQuestion"));
@@ -312,7 +313,7 @@ void frmVorn::cmdLoad_Click() {
 
 void frmVorn::DrawChart() {
     if (!LoadWeightLog(m_log)) {
-        DrawLogUnreadable(*PicAns);
+        DrawLogUnreadable(*PicAns, Star::Live());
         return;
     }
     const ChartOutcome outcome = DrawControlChart(*PicAns, Star::Live(), m_state, m_log,

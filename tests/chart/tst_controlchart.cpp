@@ -103,6 +103,7 @@ private slots:
     void precondition();
     void preconditionReadsTheCallersLog();
     void unreadableLog();
+    void unreadableLogClearsFirst();
     void drawsTheFileAsItIsNow();
     void threeDays();
     void fifteenDays();
@@ -205,6 +206,23 @@ void TestControlChart::unreadableLog() {
     QCOMPARE_EQ(state.Height, 170.0);
     QCOMPARE_EQ(state.IdealWeight, 12.5);
     QVERIFY(log == before);
+}
+
+void TestControlChart::unreadableLogClearsFirst() {
+    // The click's own load failed: the message stands alone on the chart's background.
+    RecordingCanvas canvas;
+    Star::ChartSettings s = Settings();
+    s.BackRed = 10.5;
+    s.BackGreen = 20;
+    s.BackBlue = 30;
+    DrawLogUnreadable(canvas, s);
+    QCOMPARE_EQ(Signature(canvas), QStringLiteral("back clear text"));
+    QCOMPARE_EQ(canvas.Calls.front().Color, (Rgb{10, 20, 30}));
+    const Call& c = canvas.Calls.back();
+    QCOMPARE_EQ(c.X1, 0.0f);
+    QCOMPARE_EQ(c.Y1, 0.0f);
+    QCOMPARE_EQ(c.Color, kRed);
+    QCOMPARE_EQ(c.Str, QStringLiteral("無法讀取紀錄檔 hwdata.csv!!"));
 }
 
 void TestControlChart::drawsTheFileAsItIsNow() {
@@ -595,9 +613,12 @@ void TestControlChart::labelColor_data() {
     QTest::newRow("50 150 99") << 50.0 << 150.0 << 99 << Rgb{50, 150, 99} << Rgb{150, 50, 199};
     QTest::newRow("parts of 100 and 99")
         << 100.0 << 99.0 << 100 << Rgb{100, 99, 100} << Rgb{0, 199, 0};
-    QTest::newRow("halves to even") << 99.5 << 98.5 << 0 << Rgb{100, 98, 0} << Rgb{0, 198, 100};
-    QTest::newRow("parts outside 0..255")
-        << 300.0 << -20.0 << -5 << Rgb{255, 0, 0} << Rgb{155, 100, 100};
+    // The stored part is shifted first and rounded halves-to-even only then: 99.5 becomes
+    // 199.5 and 200, not 100 and 0.
+    QTest::newRow("BackRed 99.5: shifted, then rounded")
+        << 99.5 << 98.5 << 0 << Rgb{100, 98, 0} << Rgb{200, 198, 100};
+    QTest::newRow("parts outside 0..255, brought in after the shift")
+        << 300.0 << -20.0 << -5 << Rgb{255, 0, 0} << Rgb{200, 80, 95};
 }
 
 void TestControlChart::labelColor() {

@@ -457,8 +457,9 @@ void TestFrmVorn::newLogQuestionBox() {
         auto* box = qobject_cast<QMessageBox*>(modal);
         QVERIFY(box);
         QCOMPARE(box->windowTitle(), QStringLiteral("說明"));
-        QCOMPARE(box->text(), QStringLiteral("Sorry!本軟體目前僅能監控一位使用者的紀錄\n"
-                                             "您是否要要重新開啟一個紀錄檔!?\n"
+        // Three lines joined by CR LF, none after the last.
+        QCOMPARE(box->text(), QStringLiteral("Sorry!本軟體目前僅能監控一位使用者的紀錄\r\n"
+                                             "您是否要要重新開啟一個紀錄檔!?\r\n"
                                              "P.S.所開啟的新檔將覆蓋舊檔!!"));
         QCOMPARE(box->icon(), QMessageBox::Warning);
         QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
@@ -532,8 +533,13 @@ void TestFrmVorn::unreadableLogIsSaid() {
     QCOMPARE(m_window->AnsText(), QStringLiteral("無法存取紀錄檔 hwdata.csv，資料未登錄!!"));
     QCOMPARE(m_window->AnsColor(), (Rgb{255, 0, 0}));
     QTest::mouseClick(Child<QPushButton>("cmdAns"), Qt::LeftButton);
+    // Whatever the surface held goes first: the message is not mixed with an earlier drawing.
+    auto* surface = Child<ChartSurface>("PicAns");
+    surface->SetBackColor(Rgb{0, 0, 0});
+    surface->Clear();
     QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
-    const QImage image = Child<ChartSurface>("PicAns")->Image();
+    const QImage image = surface->Image();
+    QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2), QColor(255, 255, 210));
     int red = 0;
     for (int y = 0; y < image.height() / 4; ++y) {
         for (int x = 0; x < image.width(); ++x) {

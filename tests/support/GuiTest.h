@@ -74,6 +74,34 @@ inline void OnNextModal(std::function<void(QWidget*)> answer, int timeoutMs = 50
     timer->start();
 }
 
+// Runs `answer` on the next popup (a context menu, an open list) while it is shown; fails the
+// test and closes the popup instead of hanging when `answer` leaves it open, and fails when
+// none opens within the time.
+inline void OnNextPopup(std::function<void(QWidget*)> answer, int timeoutMs = 5000) {
+    auto* timer = new QTimer;
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, started, answer, timeoutMs] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup) {
+            timer->stop();
+            timer->deleteLater();
+            QPointer<QWidget> guard(popup);
+            answer(popup);
+            if (guard && guard->isVisible()) {
+                guard->close();
+                QTest::qFail("the popup was left open", __FILE__, __LINE__);
+            }
+        } else if (started->elapsed() > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+            QTest::qFail("expected a popup, none opened", __FILE__, __LINE__);
+        }
+    });
+    timer->start();
+}
+
 // A modal window that no test announced would block the run until ctest's timeout: within
 // a few tenths of a second the watchdog fails the running test and closes the window.
 class ModalWatchdog : public QObject {

@@ -20,6 +20,9 @@
 #include "widgets/Fonts.h"
 #include "widgets/Icon.h"
 #include "widgets/KeyFilter.h"
+#include "widgets/ScrollBar.h"
+#include "widgets/TextBox.h"
+#include "widgets/WindowHints.h"
 
 namespace {
 
@@ -91,11 +94,11 @@ void frmSet::BuildControls() {
 
     fraColor = Make<QGroupBox>(this, "fraColor", QStringLiteral("定義顏色"));
     Place(fraColor, 60, 3090, 3345, 1260);
-    hsbB = Make<QScrollBar>(fraColor, "hsbB", Qt::Horizontal);
+    hsbB = Make<ScrollBar>(fraColor, "hsbB");
     Place(hsbB, 675, 1010, 2500, 170);
-    hsbG = Make<QScrollBar>(fraColor, "hsbG", Qt::Horizontal);
+    hsbG = Make<ScrollBar>(fraColor, "hsbG");
     Place(hsbG, 675, 780, 2500, 170);
-    hsbR = Make<QScrollBar>(fraColor, "hsbR", Qt::Horizontal);
+    hsbR = Make<ScrollBar>(fraColor, "hsbR");
     Place(hsbR, 675, 550, 2500, 170);
     lblNsC = Make<ClickableLabel>(fraColor, "lblNsC");
     Place(lblNsC, 1560, 270, 200, 200);
@@ -128,9 +131,9 @@ void frmSet::BuildControls() {
     Place(optUser, 1280, 255, 765, 255);
     optNor = Make<QRadioButton>(fraLine, "optNor", QStringLiteral("標準值"));
     Place(optNor, 215, 255, 945, 285);
-    txtUp = Make<QLineEdit>(fraLine, "txtUp");
+    txtUp = Make<TextBox>(fraLine, "txtUp");
     Place(txtUp, 1070, 570, 765, 285);
-    txtDown = Make<QLineEdit>(fraLine, "txtDown");
+    txtDown = Make<TextBox>(fraLine, "txtDown");
     Place(txtDown, 1070, 900, 765, 285);
     lblKg1 = Make<QLabel>(fraLine, "lblKg1", QStringLiteral("Kg"));
     Place(lblKg1, 1910, 630, 330, 255);
@@ -156,7 +159,7 @@ void frmSet::BuildControls() {
     Place(chkLinkPoint, 1775, 285, 1395, 255);
     chkOutPoint = Make<QCheckBox>(fraMode, "chkOutPoint", QStringLiteral("標示超出界限的點"));
     Place(chkOutPoint, 200, 555, 1770, 315);
-    txtPan = Make<QLineEdit>(fraMode, "txtPan");
+    txtPan = Make<TextBox>(fraMode, "txtPan");
     Place(txtPan, 2830, 855, 330, 285);
     chkShowVor = Make<QCheckBox>(fraMode, "chkShowVor", QStringLiteral("顯示管制界限"));
     Place(chkShowVor, 200, 285, 1410, 300);
@@ -164,6 +167,8 @@ void frmSet::BuildControls() {
     Place(lblPn2, 195, 885, 2550, 195);
 
     StackFrontToBack({fraColor, fraLine, fraDo, fraMode});
+    // A frame hides what lies behind it, as every other control does.
+    for (QGroupBox* frame : {fraColor, fraLine, fraDo, fraMode}) frame->setAutoFillBackground(true);
     StackFrontToBack({hsbB, hsbG, hsbR, lblNsC, lblB, lblG, lblR, lblBkC, lblLkC, lblVoC, lblBak,
                       lblLnk, lblNic, lblVor});
     StackFrontToBack({chkVorn, optUser, optNor, txtUp, txtDown, lblKg1, lblKg2, lblUp, lblDown});
@@ -221,7 +226,10 @@ void frmSet::BuildControls() {
     m_keyFilter->Guard(txtUp);
     m_keyFilter->Guard(txtDown);
     txtPan->setAttribute(Qt::WA_InputMethodEnabled, false);  // no filter, but no composed text
-    for (QLineEdit* box : {txtUp, txtDown, txtPan}) box->installEventFilter(this);
+    // Getting the focus selects the whole text, so that typing replaces the old value.
+    for (TextBox* box : {txtUp, txtDown, txtPan}) {
+        connect(box, &TextBox::gotFocus, box, &QLineEdit::selectAll);
+    }
     optNor->installEventFilter(this);
     optUser->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &frmSet::OptionFocusChanged);
@@ -264,6 +272,8 @@ void frmSet::BuildControls() {
                               cmdYes,  cmdUn,      hsbR,         hsbG,        hsbB};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
     cmdNo->setFocus();
+    // The focus cue shows from the start, not only after the first Tab.
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 void frmSet::Load() {
@@ -318,12 +328,21 @@ void frmSet::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+void frmSet::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    ForbidUserMove(this);  // before the window manager maps the dialog
+}
+
 void frmSet::moveEvent(QMoveEvent* event) {
     QDialog::moveEvent(event);
-    // The user cannot move the dialog: a move away from its place is undone at once.
-    if (m_pinned && isVisible() && pos() != m_pin) {
+    // For a window manager that lets the user move it anyway, a move away from its place is
+    // undone, once per place: where the window manager puts it back after a correction
+    // (a position it insists on), it stays, so the two cannot move it back and forth for ever.
+    if (m_pinned && isVisible() && pos() != m_pin && pos() != m_correctedFrom) {
         QTimer::singleShot(0, this, [this] {
-            if (m_pinned && pos() != m_pin) move(m_pin);
+            if (!m_pinned || pos() == m_pin || pos() == m_correctedFrom) return;
+            m_correctedFrom = pos();
+            move(m_pin);
         });
     }
 }
@@ -334,8 +353,6 @@ bool frmSet::eventFilter(QObject* watched, QEvent* event) {
         const bool tabbed = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
         if (tabbed && (watched == optNor || watched == optUser)) {
             m_optionTabbed = reason;  // settled in OptionFocusChanged, which knows the old focus
-        } else if (watched == txtUp || watched == txtDown || watched == txtPan) {
-            static_cast<QLineEdit*>(watched)->selectAll();
         } else if (watched == hsbR || watched == hsbG || watched == hsbB) {
             m_state.BarsLive = QLatin1Char('Y');
         }

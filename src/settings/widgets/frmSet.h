@@ -16,6 +16,7 @@ class QPushButton;
 class QRadioButton;
 class QScrollBar;
 class ClickableLabel;
+class TextBox;
 class KeyFilter;
 
 // Lives for the whole run. Each opening's load resets EditTarget and WorkingColors;
@@ -46,6 +47,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -78,6 +80,7 @@ private:
     bool m_pinned = false;
     std::optional<Qt::FocusReason> m_optionTabbed;
     QPoint m_pin;
+    std::optional<QPoint> m_correctedFrom;  // the last place a move was undone from
     // A stored number too long for its box: the box shows the nearest text it can hold and
     // the stored value stands until the box's text changes.
     bool m_upHeld = false;
@@ -103,8 +106,8 @@ private:
     QCheckBox* chkVorn = nullptr;
     QRadioButton* optUser = nullptr;
     QRadioButton* optNor = nullptr;
-    QLineEdit* txtUp = nullptr;
-    QLineEdit* txtDown = nullptr;
+    TextBox* txtUp = nullptr;
+    TextBox* txtDown = nullptr;
     QLabel* lblKg1 = nullptr;
     QLabel* lblKg2 = nullptr;
     QLabel* lblUp = nullptr;
@@ -116,7 +119,7 @@ private:
     QGroupBox* fraMode = nullptr;
     QCheckBox* chkLinkPoint = nullptr;
     QCheckBox* chkOutPoint = nullptr;
-    QLineEdit* txtPan = nullptr;
+    TextBox* txtPan = nullptr;
     QCheckBox* chkShowVor = nullptr;
     QLabel* lblPn2 = nullptr;
     KeyFilter* m_keyFilter = nullptr;

@@ -1,0 +1,42 @@
+#include "widgets/DropDownList.h"
+
+#include <QAbstractItemView>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
+DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {
+    setEditable(false);
+}
+
+void DropDownList::SetColors(const QColor& background, const QColor& text) {
+    QPalette p = palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        for (auto role : {QPalette::Base, QPalette::Window, QPalette::Button}) {
+            p.setColor(group, role, background);
+        }
+        for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+            p.setColor(group, role, text);
+        }
+    }
+    p.setColor(QPalette::Disabled, QPalette::Base, background);
+    setPalette(p);
+    // The list opens in a window of its own, which does not take the box's palette.
+    view()->setPalette(p);
+    view()->window()->setPalette(p);
+}
+
+void DropDownList::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    // The frame, focus frame and arrow button as the style draws a list one can type into;
+    // that look keeps the field flat. The text is drawn as for a choose-only list.
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    QStyleOptionComboBox field = opt;
+    field.editable = true;
+    painter.drawComplexControl(QStyle::CC_ComboBox, field);
+    const QRect text =
+        style()->subControlRect(QStyle::CC_ComboBox, &field, QStyle::SC_ComboBoxEditField, this);
+    painter.fillRect(text, palette().color(QPalette::Base));
+    painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
+}
