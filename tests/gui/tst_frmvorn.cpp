@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -49,6 +50,8 @@ private slots:
     void drawsChartInChartView();
     void unreadableLogIsSaid();
     void settingsDialogOpensOverTheWindow();
+    void methodListColours();
+    void framesHideWhatLiesBehind();
 
 private:
     template <typename T>
@@ -571,6 +574,51 @@ void TestFrmVorn::settingsDialogOpensOverTheWindow() {
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     QVERIFY(Star::Live() == before);
     QCOMPARE(m_window->ViewMode(), QChar('P'));
+}
+
+void TestFrmVorn::methodListColours() {
+    auto* cbo = Child<QComboBox>("cboMode");
+    const QColor back(255, 255, 192);
+    const QColor text(0, 0, 64);
+    // The closed box: its text field is flat, without the style's shading.
+    const QImage closed = cbo->grab().toImage();
+    const QRect field = cbo->rect().adjusted(4, 3, -cbo->height(), -3);
+    for (int y = field.top(); y <= field.bottom(); ++y) {
+        QCOMPARE(closed.pixelColor(field.left(), y), back);
+    }
+    QCOMPARE(cbo->palette().color(QPalette::Text), text);
+
+    // The open list in the same colours.
+    cbo->showPopup();
+    QAbstractItemView* list = cbo->view();
+    QTRY_VERIFY(list->isVisible());
+    QCOMPARE(list->palette().color(QPalette::Base), back);
+    QCOMPARE(list->palette().color(QPalette::Text), text);
+    const QRect item = list->visualRect(cbo->model()->index(1, 0));
+    const QImage shown = list->viewport()->grab().toImage();
+    const int right = std::min(item.right(), shown.width() - 1);
+    QCOMPARE(shown.pixelColor(right - 2, item.center().y()), back);
+    // The item's text: its darkest pixels tend to (0, 0, 64), bluish where black text on the
+    // yellow would be darker in red and green than in blue.
+    QColor darkest = back;
+    for (int y = item.top(); y <= item.bottom(); ++y) {
+        for (int x = item.left(); x < right; ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            if (c.red() + c.green() + c.blue() < darkest.red() + darkest.green() + darkest.blue())
+                darkest = c;
+        }
+    }
+    QVERIFY2(darkest.red() < 80 && darkest.blue() > darkest.red() + 30, qPrintable(darkest.name()));
+    cbo->hidePopup();
+}
+
+void TestFrmVorn::framesHideWhatLiesBehind() {
+    // fraMode lies behind fraData and fraRun, whose lower edges cover its top.
+    const QRect front =
+        Child<QGroupBox>("fraData")->geometry().united(Child<QGroupBox>("fraRun")->geometry());
+    const QImage with = m_window->grab(front).toImage();
+    Child<QGroupBox>("fraMode")->hide();
+    QCOMPARE(m_window->grab(front).toImage(), with);
 }
 
 VX_GUI_TEST_MAIN(TestFrmVorn)

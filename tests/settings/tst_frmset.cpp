@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -78,6 +79,11 @@ private slots:
     void typingIntoTheBoxes();
     void keysOfTheDialog();
     void cannotBeMoved();
+    void correctsAWindowManagerOnlyOnce();
+    void barKeys_data();
+    void barKeys();
+    void focusCues();
+    void framesHideWhatLiesBehind();
     void cancelledDialogChangesOnlyShowNormal_data();
     void cancelledDialogChangesOnlyShowNormal();
     void opensAtMainWindowCorner();
@@ -761,6 +767,87 @@ void tst_frmSet::cannotBeMoved() {
     QCOMPARE(d->pos(), QPoint(40, 30));
     d->move(200, 150);
     QTRY_COMPARE(d->pos(), QPoint(40, 30));
+}
+
+void tst_frmSet::correctsAWindowManagerOnlyOnce() {
+    frmSet* d = Open(Star::DefaultChartSettings());
+    // A window manager that puts the dialog back where it wants it after each correction.
+    const QPoint insisted(200, 150);
+    int moves = 0;
+    struct Insist : QObject {
+        QPoint Pin, Place;
+        int* Moves;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Move) {
+                ++*Moves;
+                auto* w = static_cast<QWidget*>(o);
+                if (w->pos() == Pin) QTimer::singleShot(0, w, [w, p = Place] { w->move(p); });
+            }
+            return false;
+        }
+    } wm;
+    wm.Pin = QPoint(40, 30);
+    wm.Place = insisted;
+    wm.Moves = &moves;
+    d->installEventFilter(&wm);
+    d->move(insisted);
+    QTest::qWait(300);
+    d->removeEventFilter(&wm);
+    // Moved back once, put there again, and left there: no endless back and forth.
+    QCOMPARE(d->pos(), insisted);
+    QVERIFY2(moves <= 4, qPrintable(QString::number(moves)));
+}
+
+void tst_frmSet::barKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("value");
+    // hsbG starts at 180, the default control-limit green.
+    QTest::newRow("Left lowers by 1") << int(Qt::Key_Left) << 179;
+    QTest::newRow("Right raises by 1") << int(Qt::Key_Right) << 181;
+    QTest::newRow("Page Up lowers by 5") << int(Qt::Key_PageUp) << 175;
+    QTest::newRow("Page Down raises by 5") << int(Qt::Key_PageDown) << 185;
+}
+
+void tst_frmSet::barKeys() {
+    QFETCH(int, key);
+    QFETCH(int, value);
+    Open(Star::DefaultChartSettings());
+    auto* bar = C<QScrollBar>("hsbG");
+    QCOMPARE(bar->value(), 180);
+    C<QScrollBar>("hsbR")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), bar);
+    QTest::keyClick(bar, Qt::Key(key));
+    QCOMPARE(bar->value(), value);
+    QCOMPARE(m_state.WorkingColors.VornGreen, double(value));
+    QTest::mouseClick(C<QPushButton>("cmdYes"), Qt::LeftButton);
+    QCOMPARE(m_settings.VornGreen, double(value));
+}
+
+void tst_frmSet::focusCues() {
+    Open(Star::DefaultChartSettings());
+    auto* no = C<QPushButton>("cmdNo");
+    auto* bar = C<QScrollBar>("hsbR");
+    // The dialog's first focus is on "取消", and it shows.
+    QCOMPARE(QApplication::focusWidget(), no);
+    const QImage noFocused = no->grab().toImage();
+    const QImage barPlain = bar->grab().toImage();
+    bar->setFocus(Qt::MouseFocusReason);
+    QVERIFY(no->grab().toImage() != noFocused);
+    // A focused bar shows it, however the focus came.
+    QVERIFY(bar->grab().toImage() != barPlain);
+    C<QScrollBar>("hsbG")->setFocus(Qt::TabFocusReason);
+    QCOMPARE(bar->grab().toImage(), barPlain);
+}
+
+void tst_frmSet::framesHideWhatLiesBehind() {
+    frmSet* d = Open(Star::DefaultChartSettings());
+    // fraLine lies in front of fraDo, which reaches under its right edge.
+    auto* front = C<QGroupBox>("fraLine");
+    C<QScrollBar>("hsbR")->setFocus();  // stays put when fraDo and "取消" go
+    const QImage with = d->grab(front->geometry()).toImage();
+    C<QGroupBox>("fraDo")->hide();
+    QCOMPARE(d->grab(front->geometry()).toImage(), with);
 }
 
 void tst_frmSet::cancelledDialogChangesOnlyShowNormal_data() {

@@ -272,8 +272,6 @@ void frmSet::BuildControls() {
                               cmdYes,  cmdUn,      hsbR,         hsbG,        hsbB};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
     cmdNo->setFocus();
-    // The focus cue shows from the start, not only after the first Tab.
-    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 void frmSet::Load() {
@@ -331,6 +329,8 @@ void frmSet::keyPressEvent(QKeyEvent* event) {
 void frmSet::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     ForbidUserMove(this);  // before the window manager maps the dialog
+    // The focus cue shows from the start, not only after the first Tab.
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 void frmSet::moveEvent(QMoveEvent* event) {
