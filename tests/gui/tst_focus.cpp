@@ -180,7 +180,8 @@ void TestFocus::focusAndSelection() {
             QApplication::sendEvent(edit, &event);  // the menu opens and the event returns
             QTRY_VERIFY(shown);
             QTRY_VERIFY(!QApplication::activePopupWidget());
-            QCOMPARE(QApplication::focusWidget(), edit);
+            // The focus comes back with the popup's closing or with the window's activation.
+            QTRY_COMPARE(QApplication::focusWidget(), edit);
             QCOMPARE(edit->selectedText(), part);
             QCOMPARE(QApplication::clipboard()->text(), part);
             break;
