@@ -180,7 +180,12 @@ void TestFocus::focusAndSelection() {
             QApplication::sendEvent(edit, &event);  // the menu opens and the event returns
             QTRY_VERIFY(shown);
             QTRY_VERIFY(!QApplication::activePopupWidget());
-            // The focus comes back with the popup's closing or with the window's activation.
+            // The focus comes back with the popup's closing or, where the window system took
+            // the activation away for the popup, with the window's activation.
+            if (!window->isActiveWindow()) {
+                window->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(window));
+            }
             QTRY_COMPARE(QApplication::focusWidget(), edit);
             QCOMPARE(edit->selectedText(), part);
             QCOMPARE(QApplication::clipboard()->text(), part);
