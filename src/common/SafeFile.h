@@ -9,21 +9,35 @@
 // Whole-file reads and writes of the two data files. Files are bytes: nothing is transcoded.
 namespace SafeFile {
 
-// Replaces the file atomically: until the new content is complete and flushed, the old
-// file stays whole, so a crash, a kill or a full disk mid-way loses nothing.
+// The two files are a few hundred bytes; only damage or a wrong file comes near this. Lines
+// that would need more are refused as unreadable rather than cut, and a save never writes
+// more, so whatever is saved reads back.
+inline constexpr qint64 kMaxReadBytes = 4 * 1024 * 1024;
+
+// What a name stands for, links followed. Anything but a regular file (a FIFO, a socket, a
+// device, a folder, a link that leads nowhere) is Refused: it is never opened or replaced.
+enum class Kind { Missing, Regular, Refused };
+Kind Probe(const QString& path);
+
+// Replaces the file atomically: until the new content is complete and synced to disk, the
+// old file stays whole, so a crash, a kill, a full disk or a failing disk loses nothing.
+// Through a link, the link stays and its target is replaced; the owner, group and mode of
+// the old file are kept when the process may set them. False, with nothing changed, when
+// the file cannot be written or is not a regular file.
 bool WriteWhole(const QString& path, const QByteArray& bytes);
 
 struct ReadLimits {
-    int MaxLines = 0;
-    int MaxLineBytes = 1024;           // a longer line is cut; the rest of it is skipped
-    qint64 MaxTotalBytes = 64 * 1024;  // a damaged or huge file costs no more than this
+    // No default: a count of 0 would read nothing and make every file look empty.
+    explicit ReadLimits(int maxLines, qint64 maxBytes = kMaxReadBytes)
+        : MaxLines(maxLines), MaxBytes(maxBytes) {}
+    int MaxLines;
+    qint64 MaxBytes;  // the lines read must end within this many bytes
 };
 
-// The first lines of the file, each without its line end (LF, or CR LF). Lines that are
-// not there are simply missing from the result. nullopt when the file cannot be read.
+// The first lines of the file, each read to its end and given without its line end (CR LF,
+// LF or a lone CR); lines after them are not read, lines that are not there are missing
+// from the result. nullopt when the file cannot be read, is not a regular file, or its
+// lines run past the byte bound.
 std::optional<std::vector<QByteArray>> ReadLeadingLines(const QString& path, ReadLimits limits);
-
-// True when something by that name exists (a file, or a folder in the file's place).
-bool Exists(const QString& path);
 
 }  // namespace SafeFile

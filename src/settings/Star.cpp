@@ -23,14 +23,6 @@ QByteArray ValueOf(const QByteArray& line) {
     return eq < 0 ? line : line.mid(eq + 1);
 }
 
-// A text value longer than this (only an edited file has one) is cut, so that a saved line
-// always fits the bounded read and reads back as it was written.
-constexpr qsizetype kMaxTextBytes = 255;
-
-QByteArray Text(const QByteArray& value) {
-    return value.left(kMaxTextBytes);
-}
-
 double Number(const QByteArray& value) {
     return NumberText::ParseLeadingNumber(value);
 }
@@ -92,13 +84,13 @@ void ParseSettingsLines(const std::vector<QByteArray>& lines, ChartSettings& s) 
         v[i] = ValueOf(std::size_t(i) < lines.size() ? lines[std::size_t(i)]
                                                      : QByteArray(kDefaultLines[i]));
     }
-    s.Normal = Text(v[1]);
+    s.Normal = v[1];
     s.UpLine = Number(v[2]);
     s.DownLine = Number(v[3]);
-    s.VornLine = Text(v[4]);
-    s.ShowNormal = Text(v[5]);
-    s.LinkAllPoint = Text(v[6]);
-    s.MarkOutPoint = Text(v[7]);
+    s.VornLine = v[4];
+    s.ShowNormal = v[5];
+    s.LinkAllPoint = v[6];
+    s.MarkOutPoint = v[7];
     s.ShowPoint = Whole(v[8]);
     s.VornRed = Number(v[11]);
     s.VornGreen = Number(v[12]);
@@ -116,11 +108,14 @@ void ParseSettingsLines(const std::vector<QByteArray>& lines, ChartSettings& s) 
 
 bool LoadSettingsFile(ChartSettings& settings, const QString& path) {
     const ChartSettings defaults = DefaultChartSettings();
-    if (!SafeFile::Exists(path) && !SafeFile::WriteWhole(path, SettingsFileBytes(defaults))) {
+    const SafeFile::Kind kind = SafeFile::Probe(path);
+    if (kind == SafeFile::Kind::Refused ||
+        (kind == SafeFile::Kind::Missing &&
+         !SafeFile::WriteWhole(path, SettingsFileBytes(defaults)))) {
         settings = defaults;
         return false;
     }
-    const auto lines = SafeFile::ReadLeadingLines(path, {.MaxLines = kSettingsLines});
+    const auto lines = SafeFile::ReadLeadingLines(path, SafeFile::ReadLimits(kSettingsLines));
     if (!lines) {
         settings = defaults;
         return false;

@@ -43,7 +43,8 @@ QByteArray SettingsFileBytes(const ChartSettings& settings);
 void ParseSettingsLines(const std::vector<QByteArray>& lines, ChartSettings& settings);
 
 // Writes the default file when none exists, then reads it. False when the file cannot be
-// created or read; the settings are then the defaults.
+// created or read, is not a regular file or is too large (SafeFile); the settings are then
+// the defaults.
 bool LoadSettingsFile(ChartSettings& settings, const QString& path = kSettingsFile);
 // Replaces the file atomically; false when it cannot be written (the old file stays whole).
 bool SaveSettingsFile(const ChartSettings& settings, const QString& path = kSettingsFile);

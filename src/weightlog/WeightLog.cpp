@@ -6,10 +6,6 @@
 
 namespace {
 
-// A date longer than this (only an edited file has one) is cut, so that a saved line always
-// fits the bounded read and reads back as it was written.
-constexpr qsizetype kMaxDateBytes = 64;
-
 // Splits one line into its fields. A line cut short keeps the fields it has: with one
 // comma the rest of the line is the date, with two the rest after the second is the
 // height, so that the next save writes back exactly what was read and adds ",0" fields.
@@ -19,10 +15,10 @@ WeightLogEntry ParseLine(const QByteArray& line) {
     if (p1 < 0) return entry;
     const qsizetype p2 = line.indexOf(',', p1 + 1);
     if (p2 < 0) {
-        entry.LogDate = line.mid(p1 + 1).left(kMaxDateBytes);
+        entry.LogDate = line.mid(p1 + 1);
         return entry;
     }
-    entry.LogDate = line.mid(p1 + 1, p2 - p1 - 1).left(kMaxDateBytes);
+    entry.LogDate = line.mid(p1 + 1, p2 - p1 - 1);
     const qsizetype p3 = line.indexOf(',', p2 + 1);
     if (p3 < 0) {
         entry.LogHeight = NumberText::ParseLeadingNumber(line.mid(p2 + 1));
@@ -58,12 +54,16 @@ void ParseWeightLog(const std::vector<QByteArray>& lines, WeightLog& log) {
 }
 
 bool LoadWeightLog(WeightLog& log, const QString& path) {
-    if (!SafeFile::Exists(path) && !SafeFile::WriteWhole(path, WeightLogBytes(WeightLog{}))) {
-        return false;
+    switch (SafeFile::Probe(path)) {
+        case SafeFile::Kind::Refused:
+            return false;
+        case SafeFile::Kind::Missing:
+            if (!SafeFile::WriteWhole(path, WeightLogBytes(WeightLog{}))) return false;
+            break;
+        case SafeFile::Kind::Regular:
+            break;
     }
-    SafeFile::ReadLimits limits;
-    limits.MaxLines = kLogLength;
-    const auto lines = SafeFile::ReadLeadingLines(path, limits);
+    const auto lines = SafeFile::ReadLeadingLines(path, SafeFile::ReadLimits(kLogLength));
     if (!lines) return false;
     WeightLog loaded;
     ParseWeightLog(*lines, loaded);

@@ -25,7 +25,8 @@ QByteArray WeightLogBytes(const WeightLog& log);
 void ParseWeightLog(const std::vector<QByteArray>& lines, WeightLog& log);
 
 // Creates the file with 30 empty entries when it is missing, then reads its first 30 lines.
-// False when the file cannot be created or read; the log is then left as it was.
+// False when the file cannot be created or read, is not a regular file or is too large
+// (SafeFile); the log is then left as it was.
 bool LoadWeightLog(WeightLog& log, const QString& path = kWeightLogFile);
 // Replaces the file atomically. False when it cannot be written; the old file stays whole.
 bool SaveWeightLog(const WeightLog& log, const QString& path = kWeightLogFile);

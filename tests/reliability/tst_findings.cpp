@@ -51,14 +51,15 @@ void TestFindings::longTextsSurviveTwoSaves_data() {
     QTest::addColumn<bool>("settings");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QByteArray>("kept");
-    // Saved with its number and ".5" written "0.5", the line would pass the read limit and
-    // lose its height on the next load.
+    // Found when lines were cut at 1024 bytes: saved with its number and ".5" written "0.5",
+    // the line grew past the cut and lost its height on the next load. Lines are now read
+    // whole, and the texts come back as they stand.
     QTest::newRow("hwdata.csv: date near the line limit")
         << false << "," + QByteArray(1020, 'd') + ",.5\r\n"
-        << QByteArray(64, 'd');
+        << QByteArray(1020, 'd');
     QTest::newRow("vxset.ini: text near the line limit")
         << true << "[ShowMode]\r\n=" + QByteArray(1023, 'A') + "\r\n"
-        << QByteArray(255, 'A');
+        << QByteArray(1023, 'A');
 }
 
 void TestFindings::longTextsSurviveTwoSaves() {

@@ -1,8 +1,10 @@
-// A huge hwdata.csv or vxset.ini costs what a normal one costs: only the head of the file is
-// read, memory stays flat, and the next save leaves a normal file again.
+// A huge hwdata.csv or vxset.ini costs little: only the lines that count are read, and when
+// they run past the bound the file is refused after that many bytes, never cut. Memory stays
+// within the bound, and the program goes on.
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,11 +19,11 @@ using namespace Reliability;
 namespace {
 
 constexpr qint64 kMiB = 1024 * 1024;
-constexpr qint64 kReadBound = 64 * 1024;
-constexpr qint64 kReadSlack = 4096;  // reading /proc/self/io itself
-constexpr long kRssBoundKiB = 8 * 1024;
+constexpr qint64 kChunk = 64 * 1024;  // what the reader takes at a time
+constexpr qint64 kReadSlack = 4096;   // reading /proc/self/io itself
 constexpr qint64 kTimeBoundMs = 500;  // a full read of 100 MB would still be well below; the
                                       // byte and memory counts are the sharp checks
+const QString kAccessFailed = QStringLiteral("無法存取紀錄檔 hwdata.csv，資料未登錄!!");
 
 enum Shape { kOneLongLine, kMillionLines };
 
@@ -63,14 +65,21 @@ Cost Measure(F&& load) {
     return {BytesRead() - bytes, timer.elapsed(), PeakRssKiB() - rss};
 }
 
-void CheckCost(const Cost& cost) {
+// At most `bytes` read, and memory for no more than those bytes and a little besides.
+void CheckCost(const Cost& cost, qint64 bytes) {
     if (cost.Bytes >= 0) {
-        QVERIFY2(cost.Bytes <= kReadBound + kReadSlack,
+        QVERIFY2(cost.Bytes <= bytes + kReadSlack,
                  qPrintable(QStringLiteral("read %1 bytes").arg(cost.Bytes)));
     }
-    QVERIFY2(cost.RssKiB < kRssBoundKiB, qPrintable(QStringLiteral("+%1 KiB").arg(cost.RssKiB)));
+    const long rssBoundKiB = long(bytes / 1024) + 4 * 1024;
+    QVERIFY2(cost.RssKiB < rssBoundKiB, qPrintable(QStringLiteral("+%1 KiB").arg(cost.RssKiB)));
     QVERIFY2(cost.Ms < kTimeBoundMs, qPrintable(QStringLiteral("%1 ms").arg(cost.Ms)));
+    qInfo("read %lld bytes in %lld ms, peak memory +%ld KiB", static_cast<long long>(cost.Bytes),
+          static_cast<long long>(cost.Ms), cost.RssKiB);
 }
+
+// What a read that is refused at the bound may cost: the bound and the one byte beyond it.
+constexpr qint64 kRefusedRead = SafeFile::kMaxReadBytes + 1;
 
 void AddShapes() {
     QTest::addColumn<int>("shape");
@@ -88,7 +97,7 @@ private slots:
     void weightLog();
     void settingsFile_data() { AddShapes(); }
     void settingsFile();
-    void readStopsAt64KiB();
+    void readStopsAtTheBound();
 };
 
 void TestHugeFiles::weightLog() {
@@ -98,31 +107,44 @@ void TestHugeFiles::weightLog() {
     const QByteArray day = "1,2024/03/30,170,61.5\r\n";
     QVERIFY(WriteHuge(path, shape == kOneLongLine ? day.left(day.size() - 2) : QByteArray(),
                       Shape(shape), day));
+    const qint64 hugeSize = QFileInfo(path).size();
 
-    WeightLog log;
+    WeightLog log = FullLog(50);
     bool loaded = false;
     const Cost cost = Measure([&] { loaded = LoadWeightLog(log, path); });
-    QVERIFY(loaded);
-    CheckCost(cost);
-    qInfo("read %lld bytes in %lld ms, peak memory +%ld KiB", static_cast<long long>(cost.Bytes),
-          static_cast<long long>(cost.Ms), cost.RssKiB);
-    // The head is the log: one entry cut at its bounded length, or the first 30 lines.
-    QCOMPARE(log[0].LogDate, QByteArray("2024/03/30"));
-    QCOMPARE(log[0].LogHeight, 170.0);
-    QCOMPARE(log[0].LogWeight, 61.5f);
-    QCOMPARE(log[29].LogHeight, shape == kOneLongLine ? 0.0 : 170.0);
-
-    // The program goes on: today's entry is recorded and the file is a normal log again.
     AssessmentState state;
     state.Height = 170;
     state.Weight = 60;
     WeightLog working;
     const RecordOutcome out = RecordTodaysEntry(
         state, working, QDate(2024, 3, 31), [] { return false; }, path);
+
+    if (shape == kOneLongLine) {
+        // Line 1 does not end within the bound: the file is refused, not read up to a cut,
+        // and nothing is written over it.
+        QVERIFY(!loaded);
+        CheckCost(cost, kRefusedRead);
+        QCOMPARE(log, FullLog(50));
+        QCOMPARE(out.Text, kAccessFailed);
+        QCOMPARE(QFileInfo(path).size(), hugeSize);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.read(day.size() - 2), day.left(day.size() - 2));
+        return;
+    }
+    // The 30 lines that count lie in the first read; the rest of the file is never read.
+    QVERIFY(loaded);
+    CheckCost(cost, kChunk);
+    for (const WeightLogEntry& e : log) {
+        QCOMPARE(e.LogDate, QByteArray("2024/03/30"));
+        QCOMPARE(e.LogHeight, 170.0);
+        QCOMPARE(e.LogWeight, 61.5f);
+    }
+    // Today's entry is recorded, and the file is a normal log again.
     QCOMPARE(out.Text, QStringLiteral("資料已登錄完成!!"));
     const QByteArray now = ReadFile(path);
     QCOMPARE(now.count("\r\n"), 30);
-    QVERIFY(now.startsWith("1,2024/03/31,170,60\r\n2,2024/03/30,170,"));
+    QVERIFY(now.startsWith("1,2024/03/31,170,60\r\n2,2024/03/30,170,61.5\r\n"));
     QVERIFY(now.size() < 1024);
 }
 
@@ -138,32 +160,39 @@ void TestHugeFiles::settingsFile() {
     }
     QVERIFY(WriteHuge(path, head, Shape(shape), "ShowPoint=99\r\n"));
 
-    Star::ChartSettings settings;
+    Star::ChartSettings settings = Settings(99);
     bool loaded = false;
     const Cost cost = Measure([&] { loaded = Star::LoadSettingsFile(settings, path); });
-    QVERIFY(loaded);
-    CheckCost(cost);
-    qInfo("read %lld bytes in %lld ms, peak memory +%ld KiB", static_cast<long long>(cost.Bytes),
-          static_cast<long long>(cost.Ms), cost.RssKiB);
-    // The long line is line 1, which is never used: every other line is the default.
+    // One endless line 1: refused, so the program starts with the defaults. A million lines:
+    // the 23 that count, read from the first 64 KiB.
+    QCOMPARE(loaded, shape == kMillionLines);
+    CheckCost(cost, shape == kMillionLines ? kChunk : kRefusedRead);
     QCOMPARE(settings, expected);
 
+    // The OK of the dialog writes a normal file in its place.
     QVERIFY(Star::SaveSettingsFile(settings, path));
     QCOMPARE(ReadFile(path), Star::SettingsFileBytes(expected));
 }
 
-// Asked for every line of a million, the reader still stops after 64 KiB.
-void TestHugeFiles::readStopsAt64KiB() {
+// Asked for every line of a million, the reader stops at the bound and refuses the file;
+// asked for 30, it reads one chunk.
+void TestHugeFiles::readStopsAtTheBound() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("lines.txt"));
     const QByteArray line = "1234567,2024/03/30,170,61.5\r\n";
     QVERIFY(WriteHuge(path, {}, kMillionLines, line));
     std::optional<std::vector<QByteArray>> lines;
-    const Cost cost = Measure([&] { lines = SafeFile::ReadLeadingLines(path, {1000000}); });
+    Cost cost =
+        Measure([&] { lines = SafeFile::ReadLeadingLines(path, SafeFile::ReadLimits(1000000)); });
+    QVERIFY(!lines);
+    CheckCost(cost, kRefusedRead);
+    QVERIFY(cost.Bytes < 0 || cost.Bytes >= SafeFile::kMaxReadBytes);
+
+    cost = Measure([&] { lines = SafeFile::ReadLeadingLines(path, SafeFile::ReadLimits(30)); });
     QVERIFY(lines);
-    CheckCost(cost);
-    QCOMPARE(qint64(lines->size()), kReadBound / line.size() + 1);  // the last one cut
-    QCOMPARE(lines->front(), line.chopped(2));
+    CheckCost(cost, kChunk);
+    QCOMPARE(lines->size(), std::size_t(30));
+    QCOMPARE(lines->back(), line.chopped(2));
 }
 
 QTEST_GUILESS_MAIN(TestHugeFiles)
