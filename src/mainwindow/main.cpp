@@ -8,6 +8,7 @@
 #include "common/Version.h"
 #include "mainwindow/frmVorn.h"
 #include "widgets/Application.h"
+#include "widgets/DataFolderClaim.h"
 
 namespace {
 
@@ -93,6 +94,8 @@ int main(int argc, char* argv[]) {
     // Ties the window to the installed desktop entry (task bars, Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral("com.example.vornix"));
     InstallTranslations(app);
+    DataFolder::Claim claim;  // held until the program ends
+    if (!ClaimDataFolder(claim)) return 0;
     frmVorn window;
     window.show();
     return app.exec();

@@ -1,0 +1,90 @@
+#include "common/DataFolder.h"
+
+#include <cerrno>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+
+#include "common/SafeFile.h"
+
+namespace DataFolder {
+
+namespace {
+
+constexpr qsizetype kRandomLetters = 6;
+
+bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsCapital(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+
+// Only regular files with no other name, of a size a save can write: never a folder, a link,
+// or a file someone linked to keep.
+void RemoveStaleTemporaries(int folder, const QList<QByteArray>& files) {
+    const int listing = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (listing < 0) return;
+    DIR* dir = ::fdopendir(listing);
+    if (!dir) {
+        ::close(listing);
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        bool ours = false;
+        for (const QByteArray& file : files) ours = ours || IsStaleTemporary(name, file);
+        struct stat st {};
+        if (ours && ::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_size <= SafeFile::kMaxReadBytes) {
+            ::unlinkat(folder, entry->d_name, 0);
+        }
+    }
+    ::closedir(dir);
+}
+
+}  // namespace
+
+bool IsStaleTemporary(const QByteArray& name, const QByteArray& file) {
+    if (name.size() != file.size() + 1 + kRandomLetters || !name.startsWith(file + '.')) {
+        return false;
+    }
+    const QByteArray letters = name.right(kRandomLetters);
+    int capitals = 0;
+    for (const char c : letters) {
+        if (!IsLetter(c)) return false;
+        capitals += IsCapital(c);
+    }
+    const bool oneCase = capitals == 0 || capitals == kRandomLetters;
+    const bool titled = capitals == 1 && IsCapital(letters[0]);
+    return !oneCase && !titled;
+}
+
+Claim::~Claim() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+Claim::Result Claim::Take(const QStringList& files, const QString& folder) {
+    if (m_fd >= 0) return Claimed;
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return NotLockable;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error == EWOULDBLOCK ? HeldByAnother : NotLockable;
+    }
+    m_fd = fd;
+    QList<QByteArray> names;
+    for (const QString& file : files) names.append(QFile::encodeName(file));
+    RemoveStaleTemporaries(fd, names);
+    return Claimed;
+}
+
+}  // namespace DataFolder

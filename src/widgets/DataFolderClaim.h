@@ -1,0 +1,9 @@
+#pragma once
+
+#include "common/DataFolder.h"
+
+class QWidget;
+
+// Claims the current folder for this copy of the program. When another copy holds it, says
+// so in a box and returns false: the program then ends before it reads or writes a file.
+bool ClaimDataFolder(DataFolder::Claim& claim, QWidget* parent = nullptr);
