@@ -1,0 +1,79 @@
+// Loaded into a test's child process with LD_PRELOAD: the failures a disk or a kill can
+// cause at the moments a save depends on, each switched on by its environment variable.
+// Every failure it causes is noted in the file VX_SHIM_LOG, so a test knows it happened.
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool On(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value && std::strcmp(value, "0") != 0;
+}
+
+template <typename F>
+F Next(const char* name) {
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+void Note(const char* what) {
+    const char* log = std::getenv("VX_SHIM_LOG");
+    if (!log) return;
+    const int fd = ::open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    const ssize_t ignored = ::write(fd, what, std::strlen(what));
+    (void)ignored;
+    ::close(fd);
+}
+
+bool IsFolder(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+extern "C" {
+
+// VX_FAIL_FDATASYNC: the disk reports that it could not store a file's data.
+int fdatasync(int fd) {
+    if (On("VX_FAIL_FDATASYNC") && !IsFolder(fd)) {
+        Note("fdatasync\n");
+        errno = EIO;
+        return -1;
+    }
+    static const auto next = Next<int (*)(int)>("fdatasync");
+    return next(fd);
+}
+
+// VX_FAIL_FOLDER_FSYNC: the same for a folder, as after the rename of a save.
+int fsync(int fd) {
+    if (On("VX_FAIL_FOLDER_FSYNC") && IsFolder(fd)) {
+        Note("folder fsync\n");
+        errno = EIO;
+        return -1;
+    }
+    static const auto next = Next<int (*)(int)>("fsync");
+    return next(fd);
+}
+
+// VX_KILL_AT_RENAME: the process is killed just before a temporary file takes the place of
+// the old one.
+int rename(const char* from, const char* to) {
+    if (On("VX_KILL_AT_RENAME")) {
+        Note("killed at rename\n");
+        ::kill(::getpid(), SIGKILL);
+    }
+    static const auto next = Next<int (*)(const char*, const char*)>("rename");
+    return next(from, to);
+}
+
+}  // extern "C"

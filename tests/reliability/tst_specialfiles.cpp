@@ -1,0 +1,228 @@
+// Anything but a regular file in place of hwdata.csv or vxset.ini (a FIFO, a socket, a
+// device node, a folder), directly or behind links, is refused at once and left exactly as
+// it was. A link to a regular file stays a link and its target is replaced; a link that
+// leads nowhere is refused.
+
+#include <map>
+
+#include <QDate>
+#include <QTest>
+
+#include "ReliabilitySupport.h"
+#include "settings/Star.h"
+#include "weightlog/RecordCommand.h"
+#include "weightlog/WeightLog.h"
+
+using namespace Reliability;
+using TestFiles::DaysLogFile;
+using TestFiles::ScopedCurrentDir;
+
+namespace {
+
+const QDate kToday(2024, 3, 31);
+const QString kAccessFailed = QStringLiteral("無法存取紀錄檔 hwdata.csv，資料未登錄!!");
+const QString kRecorded = QStringLiteral("資料已登錄完成!!");
+
+enum Route { kDirect, kLink, kTwoLinks };
+
+AssessmentState Analysed(double height, double weight) {
+    AssessmentState state;
+    state.Height = height;
+    state.Weight = weight;
+    return state;
+}
+
+RecordOutcome Record(const AssessmentState& state) {
+    WeightLog log;
+    return RecordTodaysEntry(state, log, kToday, [] { return true; });
+}
+
+// Every entry of the folder, as Identity gives it.
+std::map<QString, QString> Entries(const QString& dir) {
+    std::map<QString, QString> entries;
+    for (const QString& name : QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                   QDir::Hidden | QDir::System)) {
+        entries[name] = Identity(dir + QLatin1Char('/') + name);
+    }
+    return entries;
+}
+
+}  // namespace
+
+class TestSpecialFiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void refusedUntouched_data();
+    void refusedUntouched();
+    void linkToRegularFileKept_data();
+    void linkToRegularFileKept();
+    void linkToNowhereRefused_data();
+    void linkToNowhereRefused();
+};
+
+void TestSpecialFiles::refusedUntouched_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("route");
+    const struct {
+        const char* Name;
+        Special Kind;
+    } kinds[] = {{"FIFO", Special::Fifo},
+                 {"socket", Special::Socket},
+                 {"character device", Special::CharDevice},
+                 {"block device", Special::BlockDevice},
+                 {"folder", Special::Folder}};
+    const struct {
+        const char* Name;
+        Route R;
+    } routes[] = {{"itself", kDirect}, {"behind a link", kLink}, {"behind two links", kTwoLinks}};
+    for (const auto& k : kinds) {
+        for (const auto& r : routes)
+            QTest::addRow("%s %s", k.Name, r.Name) << int(k.Kind) << int(r.R);
+    }
+}
+
+// Loads, the record command and saves of both files: each refused, nothing opened, nothing
+// replaced, nothing left beside it.
+void TestSpecialFiles::refusedUntouched() {
+    QFETCH(int, kind);
+    QFETCH(int, route);
+    ScopedCurrentDir dir;
+    for (const QString& name : {kWeightLogFile, Star::kSettingsFile}) {
+        const QString node = route == kDirect ? name : name + QStringLiteral(".node");
+        if (!MakeSpecial(dir.File(node), Special(kind))) {
+            if (errno == EPERM) {
+                QSKIP(
+                    "mknod is not permitted for this user: device nodes are tested as root "
+                    "(as in CI)");
+            }
+            QFAIL(qPrintable(QStringLiteral("cannot make %1: %2").arg(node, strerror(errno))));
+        }
+        if (route == kLink) QVERIFY(QFile::link(node, dir.File(name)));
+        if (route == kTwoLinks) {
+            QVERIFY(QFile::link(node, dir.File(name + QStringLiteral(".link"))));
+            QVERIFY(QFile::link(name + QStringLiteral(".link"), dir.File(name)));
+        }
+    }
+    const std::map<QString, QString> before = Entries(dir.Path());
+    std::vector<std::unique_ptr<FifoWatcher>> watchers;
+    if (kind == int(Special::Fifo)) {
+        for (const QString& name : {kWeightLogFile, Star::kSettingsFile}) {
+            watchers.push_back(std::make_unique<FifoWatcher>(dir.File(name)));
+            QVERIFY2(watchers.back()->Blocked(), "the FIFO's writer waits for a reader");
+        }
+    }
+
+    {
+        const HangGuard guard;
+        WeightLog log = FullLog(50);
+        QVERIFY(!LoadWeightLog(log));
+        QCOMPARE(log, FullLog(50));  // left as it was
+        const RecordOutcome out = Record(Analysed(170, 62));
+        QCOMPARE(out.Text, kAccessFailed);
+        QCOMPARE(out.Color, std::optional<Rgb>(Rgb{255, 0, 0}));
+        QVERIFY(!SaveWeightLog(FullLog(60)));
+
+        Star::ChartSettings settings = Settings(99);
+        QVERIFY(!Star::LoadSettingsFile(settings));
+        QCOMPARE(settings, Star::DefaultChartSettings());
+        QVERIFY(!Star::SaveSettingsFile(Settings(70)));
+    }
+
+    QCOMPARE(Entries(dir.Path()), before);
+    for (const auto& watcher : watchers) QVERIFY2(watcher->NeverOpened(), "the FIFO was opened");
+}
+
+void TestSpecialFiles::linkToRegularFileKept_data() {
+    // %1 stands for the file's name; each link is relative to its own folder.
+    QTest::addColumn<QString>("target");     // where the file lies, from the folder
+    QTest::addColumn<QStringList>("links");  // what the links say, from the file's name on
+    QTest::newRow("link in the same folder") << "real.%1" << QStringList{"real.%1"};
+    QTest::newRow("link into a subfolder") << "data/real.%1" << QStringList{"data/real.%1"};
+    QTest::newRow("absolute link") << "data/real.%1" << QStringList{"<abs>data/real.%1"};
+    QTest::newRow("two links") << "data/real.%1" << QStringList{"hop.%1", "data/real.%1"};
+    QTest::newRow("link out and back in")
+        << "data/real.%1" << QStringList{"data/hop.%1", "real.%1"};
+}
+
+// A save keeps the link and replaces its target, as editors do; the temporary file goes
+// beside the target and no trace is left in either folder.
+void TestSpecialFiles::linkToRegularFileKept() {
+    QFETCH(QString, target);
+    QFETCH(QStringList, links);
+    ScopedCurrentDir dir;
+    QVERIFY(QDir().mkpath(QStringLiteral("data")));
+
+    for (const QString& name : {kWeightLogFile, Star::kSettingsFile}) {
+        const QByteArray old = name == kWeightLogFile ? DaysLogFile({{"2024/03/30", "170", "61.5"}})
+                                                      : Star::SettingsFileBytes(Settings(66));
+        QVERIFY(WriteFile(target.arg(name), old));
+        QString from = name;
+        for (QString to : links) {
+            to = to.arg(name);
+            if (to.startsWith(QLatin1String("<abs>"))) to = dir.File(to.mid(5));
+            QVERIFY(QFile::link(to, from));
+            from = QFileInfo(from).dir().filePath(to);
+        }
+    }
+    const QStringList namesBefore =
+        QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    const QStringList dataBefore =
+        QDir(QStringLiteral("data"))
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QString logLink = QFile::symLinkTarget(kWeightLogFile);
+    const QString iniLink = QFile::symLinkTarget(Star::kSettingsFile);
+
+    QCOMPARE(Record(Analysed(170, 62)).Text, kRecorded);
+    Star::ChartSettings loaded;
+    QVERIFY(Star::LoadSettingsFile(loaded));
+    QCOMPARE(loaded, Settings(66));
+    QVERIFY(Star::SaveSettingsFile(Settings(70)));
+
+    QVERIFY(QFileInfo(kWeightLogFile).isSymLink());
+    QVERIFY(QFileInfo(Star::kSettingsFile).isSymLink());
+    QCOMPARE(QFile::symLinkTarget(kWeightLogFile), logLink);
+    QCOMPARE(QFile::symLinkTarget(Star::kSettingsFile), iniLink);
+    const QByteArray log = ReadFile(target.arg(kWeightLogFile));
+    QVERIFY2(log.startsWith("1,2024/03/31,170,62\r\n2,2024/03/30,170,61.5\r\n"), log.left(60));
+    QCOMPARE(ReadFile(target.arg(Star::kSettingsFile)), Star::SettingsFileBytes(Settings(70)));
+    QCOMPARE(
+        QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+        namesBefore);
+    QCOMPARE(QDir(QStringLiteral("data"))
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             dataBefore);
+}
+
+void TestSpecialFiles::linkToNowhereRefused_data() {
+    QTest::addColumn<QString>("target");
+    QTest::newRow("missing file") << "gone";
+    QTest::newRow("missing folder") << "unplugged/drive";
+    QTest::newRow("link to itself") << "";
+}
+
+// A link to nowhere points at something that is not there now: nothing is created at its
+// end, and the log and the settings say they cannot use the file.
+void TestSpecialFiles::linkToNowhereRefused() {
+    QFETCH(QString, target);
+    ScopedCurrentDir dir;
+    for (const QString& name : {kWeightLogFile, Star::kSettingsFile}) {
+        QVERIFY(QFile::link(target.isEmpty() ? name : target + QLatin1Char('.') + name, name));
+    }
+    const std::map<QString, QString> before = Entries(dir.Path());
+
+    WeightLog log = FullLog(50);
+    QVERIFY(!LoadWeightLog(log));
+    QCOMPARE(Record(Analysed(170, 62)).Text, kAccessFailed);
+    QVERIFY(!SaveWeightLog(FullLog(60)));
+    Star::ChartSettings settings = Settings(99);
+    QVERIFY(!Star::LoadSettingsFile(settings));
+    QCOMPARE(settings, Star::DefaultChartSettings());
+    QVERIFY(!Star::SaveSettingsFile(Settings(70)));
+
+    QCOMPARE(Entries(dir.Path()), before);
+    QVERIFY(!QFileInfo::exists(QStringLiteral("unplugged")));
+}
+
+QTEST_GUILESS_MAIN(TestSpecialFiles)
+#include "tst_specialfiles.moc"
