@@ -32,9 +32,10 @@ private:
 };
 
 // True for the temporary file a save of `file` writes before it renames it into place:
-// "<file>." and six letters, as QSaveFile names it. A name a person would give a copy
-// ("backup", "Backup", "BACKUP") is never taken for one: six letters of one case, or a
-// capital followed by five small letters, do not count.
+// "<file>." and six random letters, as QSaveFile names it. A name a person would give a
+// copy ("backup", "Backup", "BACKUP") is never taken for one: six letters of one case, or a
+// capital and five small letters, do not count. About one temporary name in 21 looks like
+// that and is left in place; a lost copy would be worse than a stray file.
 bool IsStaleTemporary(const QByteArray& name, const QByteArray& file);
 
 }  // namespace DataFolder

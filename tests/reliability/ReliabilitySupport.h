@@ -205,6 +205,7 @@ inline ToolRun RunTool(const QString& dir, const QStringList& args,
     }
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(VX_FILETOOL), args);
+    process.closeWriteChannel();
     ToolRun run;
     if (!process.waitForFinished(30000)) process.kill();
     process.waitForFinished();

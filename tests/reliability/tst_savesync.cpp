@@ -1,0 +1,348 @@
+// Saves the disk fails to store, saves killed just before the rename, one folder claimed by
+// two processes, and saves by another user: the failure message comes and the old file
+// stays, the next start clears what a killed save left, a second copy never gets the
+// folder, and the file keeps its owner and mode. The faults come from FaultShim, loaded
+// into vx_filetool, a process of its own.
+
+#include <QDate>
+#include <QTest>
+
+#include "ReliabilitySupport.h"
+#include "common/DataFolder.h"
+#include "settings/Star.h"
+#include "weightlog/RecordCommand.h"
+#include "weightlog/WeightLog.h"
+
+using namespace Reliability;
+using TestFiles::DaysLogFile;
+
+namespace {
+
+const QString kAccessFailed = QStringLiteral("無法存取紀錄檔 hwdata.csv，資料未登錄!!");
+const QString kRecorded = QStringLiteral("資料已登錄完成!!");
+const QStringList kRecord = {QStringLiteral("record"), QStringLiteral("170"), QStringLiteral("62"),
+                             QStringLiteral("2024/03/31")};
+const QStringList kSaveSettings = {QStringLiteral("save-settings"), QStringLiteral("80")};
+
+enum Command { kRecordEntry, kNewLog, kSettings };
+
+struct CommandCase {
+    QString File;
+    QByteArray Old;
+    QStringList Args;
+    QString Refused;  // what the tool prints when the save fails
+    QString Done;     // and when it works
+};
+
+CommandCase CaseOf(Command command) {
+    switch (command) {
+        case kRecordEntry:
+            return {kWeightLogFile, DaysLogFile({{"2024/03/30", "170", "61.5"}}), kRecord,
+                    kAccessFailed, kRecorded};
+        case kNewLog:  // yesterday's entry is another person's: the new log is saved
+            return {kWeightLogFile, DaysLogFile({{"2024/03/30", "150", "45"}}), kRecord,
+                    QStringLiteral("asked; ") + kAccessFailed,
+                    QStringLiteral("asked; nothing shown")};
+        case kSettings:
+            return {Star::kSettingsFile, Star::SettingsFileBytes(Settings(70)), kSaveSettings,
+                    QStringLiteral("refused"), QStringLiteral("saved")};
+    }
+    return {};
+}
+
+void AddCommands() {
+    QTest::addColumn<int>("command");
+    QTest::newRow("record") << int(kRecordEntry);
+    QTest::newRow("new log") << int(kNewLog);
+    QTest::newRow("save settings") << int(kSettings);
+}
+
+// A claim held by a vx_filetool process until Release.
+class ClaimHolder {
+public:
+    explicit ClaimHolder(const QString& dir) {
+        m_process.setWorkingDirectory(dir);
+        m_process.start(QStringLiteral(VX_FILETOOL), {QStringLiteral("claim")});
+        m_process.waitForReadyRead(10000);
+        m_said = QString::fromUtf8(m_process.readAllStandardOutput()).trimmed();
+    }
+    ~ClaimHolder() { Release(); }
+    QString Said() const { return m_said; }
+    void Release() {
+        m_process.closeWriteChannel();
+        m_process.waitForFinished(10000);
+    }
+    void Kill() {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+
+private:
+    QProcess m_process;
+    QString m_said;
+};
+
+struct Ownership {
+    uid_t Uid;
+    gid_t Gid;
+    mode_t Mode;
+};
+
+Ownership OwnershipOf(const QString& path) {
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return {st.st_uid, st.st_gid, mode_t(st.st_mode & 07777)};
+}
+
+}  // namespace
+
+class TestSaveSync : public QObject {
+    Q_OBJECT
+
+private slots:
+    void failedDataSync_data() { AddCommands(); }
+    void failedDataSync();
+    void failedFolderSync();
+    void killedBeforeRename_data();
+    void killedBeforeRename();
+    void staleTemporaryNames_data();
+    void staleTemporaryNames();
+    void cleanupOnlyUnderTheClaim();
+    void oneClaimAtATime();
+    void ownerAndModeKept_data();
+    void ownerAndModeKept();
+    void ownerNotAllowed();
+};
+
+// The disk cannot store the data: the save fails as any failed write does, before the
+// rename, so the old file stays; the same command works once the disk does.
+void TestSaveSync::failedDataSync() {
+    QFETCH(int, command);
+    const CommandCase c = CaseOf(Command(command));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(c.File);
+    QVERIFY(WriteFile(path, c.Old));
+
+    const ToolRun failed = RunTool(dir.path(), c.Args, {QStringLiteral("VX_FAIL_FDATASYNC")});
+    QVERIFY2(failed.Injected.contains("fdatasync"), "the sync never ran");
+    QCOMPARE(failed.Output, c.Refused);
+    QCOMPARE(ReadFile(path), c.Old);
+    QCOMPARE(Leftovers(dir.path(), c.File), QStringList());
+
+    const ToolRun works = RunTool(dir.path(), c.Args);
+    QCOMPARE(works.Output, c.Done);
+    QVERIFY(ReadFile(path) != c.Old);
+}
+
+// The folder sync after the rename comes when the new file is already in place and read by
+// everything after: its failure is not reported, and the new content stands.
+void TestSaveSync::failedFolderSync() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kWeightLogFile);
+    QVERIFY(WriteFile(path, DaysLogFile({{"2024/03/30", "170", "61.5"}})));
+    const ToolRun run = RunTool(dir.path(), kRecord, {QStringLiteral("VX_FAIL_FOLDER_FSYNC")});
+    QVERIFY2(run.Injected.contains("folder fsync"), "the folder sync never ran");
+    QCOMPARE(run.Output, kRecorded);
+    QVERIFY(ReadFile(path).startsWith("1,2024/03/31,170,62\r\n2,2024/03/30,170,61.5\r\n"));
+}
+
+void TestSaveSync::killedBeforeRename_data() {
+    QTest::addColumn<int>("command");
+    QTest::newRow("hwdata.csv") << int(kRecordEntry);
+    QTest::newRow("vxset.ini") << int(kSettings);
+}
+
+// Killed between writing the temporary file and renaming it: the old file is whole, the
+// temporary file is left; the next start of the program removes it.
+void TestSaveSync::killedBeforeRename() {
+    QFETCH(int, command);
+    const CommandCase c = CaseOf(Command(command));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(c.File);
+    QVERIFY(WriteFile(path, c.Old));
+
+    const ToolRun killed = RunTool(dir.path(), c.Args, {QStringLiteral("VX_KILL_AT_RENAME")});
+    QVERIFY(!killed.Finished);
+    QVERIFY(killed.Injected.contains("killed at rename"));
+    QCOMPARE(ReadFile(path), c.Old);
+    const QStringList left = Leftovers(dir.path(), c.File);
+    QCOMPARE(left.size(), 1);
+    QCOMPARE(left[0].size(), c.File.size() + 7);
+    QVERIFY(left[0].startsWith(c.File + QLatin1Char('.')));
+
+    QCOMPARE(RunTool(dir.path(), {QStringLiteral("claim")}).Output, QStringLiteral("claimed"));
+    // About one name in 21 looks like one a person would give a copy, and stays.
+    const bool stale = DataFolder::IsStaleTemporary(left[0].toLatin1(), c.File.toLatin1());
+    if (!stale) qInfo("%s stays: it could be a person's copy", qPrintable(left[0]));
+    QCOMPARE(Leftovers(dir.path(), c.File), stale ? QStringList() : left);
+    QCOMPARE(ReadFile(path), c.Old);
+    QCOMPARE(RunTool(dir.path(), c.Args).Output, c.Done);
+}
+
+void TestSaveSync::staleTemporaryNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");  // file, folder, link or hard link (to hwdata.csv)
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("log temporary") << "hwdata.csv.aZafrR"
+                                   << "file" << true;
+    QTest::newRow("settings temporary") << "vxset.ini.QwErTy"
+                                        << "file" << true;
+    QTest::newRow("capitals last") << "hwdata.csv.abcdEF"
+                                   << "file" << true;
+    QTest::newRow("a copy named backup") << "hwdata.csv.backup"
+                                         << "file" << false;
+    QTest::newRow("a copy named Backup") << "hwdata.csv.Backup"
+                                         << "file" << false;
+    QTest::newRow("a copy named BACKUP") << "vxset.ini.BACKUP"
+                                         << "file" << false;
+    QTest::newRow("five letters") << "hwdata.csv.aZafr"
+                                  << "file" << false;
+    QTest::newRow("seven letters") << "hwdata.csv.aZafrRq"
+                                   << "file" << false;
+    QTest::newRow("a digit") << "hwdata.csv.aZ4frR"
+                             << "file" << false;
+    QTest::newRow("more after it") << "hwdata.csv.aZafrR.bak"
+                                   << "file" << false;
+    QTest::newRow("another file's") << "other.csv.aZafrR"
+                                    << "file" << false;
+    QTest::newRow("a folder") << "hwdata.csv.dIrEcT"
+                              << "folder" << false;
+    QTest::newRow("a link") << "hwdata.csv.lInKeD"
+                            << "link" << false;
+    QTest::newRow("a second name of the log") << "hwdata.csv.hArDlK"
+                                              << "hard link" << false;
+}
+
+// Only what a save of the two files leaves, and only a plain file of its own.
+void TestSaveSync::staleTemporaryNames() {
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(bool, removed);
+    QTemporaryDir dir;
+    const QByteArray log = DaysLogFile({{"2024/03/30", "170", "61.5"}});
+    QVERIFY(WriteFile(dir.filePath(kWeightLogFile), log));
+    const QString path = dir.filePath(name);
+    const QByteArray native = QFile::encodeName(path);
+    if (kind == QLatin1String("file")) QVERIFY(WriteFile(path, log));
+    if (kind == QLatin1String("folder")) QVERIFY(QDir().mkdir(path));
+    if (kind == QLatin1String("link")) QVERIFY(QFile::link(kWeightLogFile, path));
+    if (kind == QLatin1String("hard link")) {
+        QVERIFY(::link(QFile::encodeName(dir.filePath(kWeightLogFile)).constData(),
+                       native.constData()) == 0);
+    }
+
+    DataFolder::Claim claim;
+    QCOMPARE(claim.Take({kWeightLogFile, Star::kSettingsFile}, dir.path()),
+             DataFolder::Claim::Claimed);
+    struct stat st {};
+    QCOMPARE(::lstat(native.constData(), &st) != 0, removed);
+    QCOMPARE(ReadFile(dir.filePath(kWeightLogFile)), log);
+}
+
+// While another process holds the folder, its saves may be running: nothing is removed.
+void TestSaveSync::cleanupOnlyUnderTheClaim() {
+    QTemporaryDir dir;
+    ClaimHolder other(dir.path());
+    QCOMPARE(other.Said(), QStringLiteral("claimed"));
+    const QString temporary = dir.filePath(QStringLiteral("hwdata.csv.aZafrR"));
+    QVERIFY(WriteFile(temporary, "1,"));  // as if the other copy were saving now
+    {
+        DataFolder::Claim claim;
+        QCOMPARE(claim.Take({kWeightLogFile}, dir.path()), DataFolder::Claim::HeldByAnother);
+        QVERIFY(QFileInfo::exists(temporary));
+    }
+    other.Release();
+    DataFolder::Claim claim;
+    QCOMPARE(claim.Take({kWeightLogFile}, dir.path()), DataFolder::Claim::Claimed);
+    QVERIFY(!QFileInfo::exists(temporary));
+}
+
+// Two processes, one folder: the second is refused while the first runs, also when it
+// reaches the folder by another path; a killed holder leaves no claim and no file behind.
+void TestSaveSync::oneClaimAtATime() {
+    QTemporaryDir dir;
+    QVERIFY(QFile::link(dir.path(), dir.filePath(QStringLiteral("same"))));
+    ClaimHolder first(dir.path());
+    QCOMPARE(first.Said(), QStringLiteral("claimed"));
+    QCOMPARE(RunTool(dir.path(), {QStringLiteral("claim")}).Output,
+             QStringLiteral("held by another"));
+    QCOMPARE(RunTool(dir.filePath(QStringLiteral("same")), {QStringLiteral("claim")}).Output,
+             QStringLiteral("held by another"));
+    // Another folder is free.
+    QTemporaryDir other;
+    QCOMPARE(RunTool(other.path(), {QStringLiteral("claim")}).Output, QStringLiteral("claimed"));
+
+    first.Kill();
+    QCOMPARE(RunTool(dir.path(), {QStringLiteral("claim")}).Output, QStringLiteral("claimed"));
+    QCOMPARE(Leftovers(dir.path(), QStringLiteral("same")), QStringList());
+}
+
+void TestSaveSync::ownerAndModeKept_data() {
+    QTest::addColumn<uint>("uid");
+    QTest::addColumn<uint>("gid");
+    QTest::addColumn<uint>("mode");
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("a user's file, mode 600") << 1000u << 1000u << 0600u << false;
+    QTest::newRow("another group, mode 640") << 1000u << 100u << 0640u << false;
+    QTest::newRow("root's own file, mode 644") << 0u << 0u << 0644u << false;
+    QTest::newRow("a user's file behind a link") << 1000u << 1000u << 0600u << true;
+}
+
+// Saved by root, a user's file stays the user's: owner, group and mode as they were.
+void TestSaveSync::ownerAndModeKept() {
+    QFETCH(uint, uid);
+    QFETCH(uint, gid);
+    QFETCH(uint, mode);
+    QFETCH(bool, throughLink);
+    if (::geteuid() != 0) QSKIP("only root can save a file that belongs to another user");
+    TestFiles::ScopedCurrentDir dir;
+    for (const QString& name : {kWeightLogFile, Star::kSettingsFile}) {
+        const QString real = throughLink ? name + QStringLiteral(".real") : name;
+        QVERIFY(WriteFile(real, name == kWeightLogFile
+                                    ? DaysLogFile({{"2024/03/30", "170", "61.5"}})
+                                    : Star::SettingsFileBytes(Settings(70))));
+        QVERIFY(::chown(QFile::encodeName(real).constData(), uid, gid) == 0);
+        QVERIFY(::chmod(QFile::encodeName(real).constData(), mode) == 0);
+        if (throughLink) QVERIFY(QFile::link(real, name));
+    }
+    AssessmentState state;
+    state.Height = 170;
+    state.Weight = 62;
+    WeightLog log;
+    QCOMPARE(RecordTodaysEntry(state, log, QDate(2024, 3, 31), [] { return false; }).Text,
+             kRecorded);
+    QVERIFY(Star::SaveSettingsFile(Settings(80)));
+
+    for (const QString& name : {kWeightLogFile, Star::kSettingsFile}) {
+        const Ownership now = OwnershipOf(name);
+        QCOMPARE(uint(now.Uid), uid);
+        QCOMPARE(uint(now.Gid), gid);
+        QCOMPARE(uint(now.Mode), mode);
+    }
+    QVERIFY(ReadFile(kWeightLogFile).startsWith("1,2024/03/31,170,62\r\n"));
+    QCOMPARE(ReadFile(Star::kSettingsFile), Star::SettingsFileBytes(Settings(80)));
+}
+
+// A user who may write a file but not give it back to its owner still saves it; the file
+// is then the user's, with its mode kept.
+void TestSaveSync::ownerNotAllowed() {
+    if (::geteuid() != 0) QSKIP("needs root to hand a file to another user first");
+    QTemporaryDir dir;
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0777) == 0);
+    const QString path = dir.filePath(Star::kSettingsFile);
+    QVERIFY(WriteFile(path, Star::SettingsFileBytes(Settings(70))));
+    QVERIFY(::chown(QFile::encodeName(path).constData(), 2000, 2000) == 0);
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0666) == 0);
+    const int status = InChild([&] {
+        if (::setgid(1000) != 0 || ::setuid(1000) != 0) return 3;
+        return Star::SaveSettingsFile(Settings(80), path) ? 0 : 1;
+    });
+    QCOMPARE(status, 0);
+    const Ownership now = OwnershipOf(path);
+    QCOMPARE(uint(now.Uid), 1000u);
+    QCOMPARE(uint(now.Mode), 0666u);
+    QCOMPARE(ReadFile(path), Star::SettingsFileBytes(Settings(80)));
+}
+
+QTEST_GUILESS_MAIN(TestSaveSync)
+#include "tst_savesync.moc"
