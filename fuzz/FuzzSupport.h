@@ -50,6 +50,33 @@ inline QByteArray ReadRaw(const QString& path) {
     return file.readAll();
 }
 
+// The lines of `bytes`, each ended by CR LF, LF or a lone CR; a last line without an end
+// counts too. Written plainly, as a second opinion on the program's own reader.
+inline QList<QByteArray> SplitLines(const QByteArray& bytes) {
+    QList<QByteArray> lines;
+    QByteArray line;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c != '\r' && c != '\n') {
+            line += c;
+            continue;
+        }
+        lines.append(line);
+        line.clear();
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    }
+    if (!line.isEmpty()) lines.append(line);
+    return lines;
+}
+
+// The same lines with other ends: `ends` in turn.
+inline QByteArray WithLineEnds(const QByteArray& bytes, const QList<QByteArray>& ends) {
+    QByteArray out;
+    const QList<QByteArray> lines = SplitLines(bytes);
+    for (qsizetype i = 0; i < lines.size(); ++i) out += lines[i] + ends[i % ends.size()];
+    return out;
+}
+
 // Piece `index` of the input split at 0xFF bytes; a missing piece is empty.
 inline QByteArray Piece(const QByteArray& input, int index) {
     qsizetype start = 0;
