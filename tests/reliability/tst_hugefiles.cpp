@@ -98,6 +98,7 @@ private slots:
     void settingsFile_data() { AddShapes(); }
     void settingsFile();
     void readStopsAtTheBound();
+    void saveStaysWithinTheBound();
 };
 
 void TestHugeFiles::weightLog() {
@@ -193,6 +194,27 @@ void TestHugeFiles::readStopsAtTheBound() {
     CheckCost(cost, kChunk);
     QCOMPARE(lines->size(), std::size_t(30));
     QCOMPARE(lines->back(), line.chopped(2));
+}
+
+// A save that would pass the bound is refused like any failed save, so that whatever is
+// saved reads back; one just within it is saved and read back whole.
+void TestHugeFiles::saveStaysWithinTheBound() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(Star::kSettingsFile);
+    const QByteArray old = Star::SettingsFileBytes(Settings(70));
+    QVERIFY(WriteFile(path, old));
+    Star::ChartSettings s = Settings(70);
+    const qsizetype rest = Star::SettingsFileBytes(s).size() - s.Normal.size();
+    s.Normal = QByteArray(qsizetype(SafeFile::kMaxReadBytes) - rest + 1, 'M');
+    QVERIFY(!Star::SaveSettingsFile(s, path));
+    QCOMPARE(ReadFile(path), old);
+
+    s.Normal.chop(1);
+    QCOMPARE(Star::SettingsFileBytes(s).size(), SafeFile::kMaxReadBytes);
+    QVERIFY(Star::SaveSettingsFile(s, path));
+    Star::ChartSettings back;
+    QVERIFY(Star::LoadSettingsFile(back, path));
+    QCOMPARE(back, s);
 }
 
 QTEST_GUILESS_MAIN(TestHugeFiles)
