@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loaded into a test's child process with LD_PRELOAD: the failures a disk or a kill can
 // cause at the moments a save depends on, each switched on by its environment variable.
 // Every failure it causes is noted in the file VX_SHIM_LOG, so a test knows it happened.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines are read to their end, whatever their length and whichever of CR LF, LF or a lone CR
 // ends them, and every text is written back as it was read: no entry, setting or part of a
 // date is lost or cut on the way through the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program itself in a hostile folder: a second copy started in the same folder says so
 // and ends before it touches a file, the start clears what killed saves left, and a FIFO or
 // a device node in place of a file neither hangs the window nor is opened.

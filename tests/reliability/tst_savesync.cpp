@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves the disk fails to store, saves killed just before the rename, one folder claimed by
 // two processes, and saves by another user: the failure message comes and the old file
 // stays, the next start clears what a killed save left, a second copy never gets the

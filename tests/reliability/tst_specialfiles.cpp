@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Anything but a regular file in place of hwdata.csv or vxset.ini (a FIFO, a socket, a
 // device node, a folder), directly or behind links, is refused at once and left exactly as
 // it was. A link to a regular file stays a link and its target is replaced; a link that
