@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,6 +16,26 @@ namespace SafeFile {
 namespace {
 
 constexpr qint64 kChunkBytes = 64 * 1024;
+
+struct Line {
+    qsizetype End;   // of its text
+    qsizetype Next;  // where the next line starts
+};
+
+// The line that starts at `from` in the bytes read so far, its end looked for from `scan`
+// on. nullopt while its end is not read yet, and also for a CR as the last byte read: it ends
+// the line, but whether an LF follows is only known once the next byte is read. At the end
+// of the file the rest is the last line, if there is a rest.
+std::optional<Line> FindLine(const QByteArray& data, qsizetype from, qsizetype scan, bool atEnd) {
+    const auto isEnd = [](char c) { return c == '\r' || c == '\n'; };
+    const qsizetype end = std::find_if(data.cbegin() + scan, data.cend(), isEnd) - data.cbegin();
+    if (end < data.size() && (data[end] == '\n' || end + 1 < data.size() || atEnd)) {
+        const bool crLf = data[end] == '\r' && end + 1 < data.size() && data[end + 1] == '\n';
+        return Line{end, end + (crLf ? 2 : 1)};
+    }
+    if (atEnd && from < data.size()) return Line{data.size(), data.size()};
+    return std::nullopt;
+}
 
 QByteArray Native(const QString& path) {
     return QFile::encodeName(path);
@@ -128,29 +147,19 @@ std::optional<std::vector<QByteArray>> ReadLeadingLines(const QString& path, Rea
 
     QByteArray data;
     data.reserve(qsizetype(std::min<qint64>(opened.st_size, limits.MaxBytes) + 1));
-    // Where each line lies; the lines themselves are made only once the read succeeded.
-    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    // First only counted, so that a refused file costs no more than its bytes.
+    int count = 0;
     qsizetype start = 0;  // of the line being read
     qsizetype scan = 0;   // where its end is looked for
     bool atEnd = false;
-    while (qsizetype(spans.size()) < limits.MaxLines) {
-        const auto isEnd = [](char c) { return c == '\r' || c == '\n'; };
-        const qsizetype end =
-            std::find_if(data.cbegin() + scan, data.cend(), isEnd) - data.cbegin();
-        // A CR as the last byte read ends the line, but whether an LF follows it is not
-        // known before the next byte is read.
-        if (end < data.size() && (data[end] == '\n' || end + 1 < data.size() || atEnd)) {
-            spans.emplace_back(start, end - start);
-            qsizetype next = end + 1;
-            if (data[end] == '\r' && next < data.size() && data[next] == '\n') ++next;
-            start = scan = next;
+    while (count < limits.MaxLines) {
+        if (const auto line = FindLine(data, start, scan, atEnd)) {
+            ++count;
+            start = scan = line->Next;
             continue;
         }
-        scan = end;
-        if (atEnd) {
-            if (start < data.size()) spans.emplace_back(start, data.size() - start);
-            break;
-        }
+        if (atEnd) break;
+        scan = std::max(start, data.size() - 1);  // a last CR is looked at again
         if (data.size() > limits.MaxBytes) return std::nullopt;
         const qsizetype have = data.size();
         const qsizetype want = qsizetype(std::min<qint64>(kChunkBytes, limits.MaxBytes + 1 - have));
@@ -164,8 +173,13 @@ std::optional<std::vector<QByteArray>> ReadLeadingLines(const QString& path, Rea
         atEnd = got == 0;
     }
     std::vector<QByteArray> lines;
-    lines.reserve(spans.size());
-    for (const auto& [from, length] : spans) lines.push_back(data.mid(from, length));
+    lines.reserve(std::size_t(count));
+    for (qsizetype from = 0; int(lines.size()) < count;) {
+        const auto line = FindLine(data, from, from, atEnd);
+        if (!line) break;  // cannot be: the same bytes as when it was counted
+        lines.push_back(data.mid(from, line->End - from));
+        from = line->Next;
+    }
     return lines;
 }
 
