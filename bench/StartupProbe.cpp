@@ -3,12 +3,22 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+
+// Under callgrind the counts up to the first frame go into a file of their own.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define VX_DUMP_COUNTS(what) CALLGRIND_DUMP_STATS_AT(what)
+#else
+#define VX_DUMP_COUNTS(what)
+#endif
 
 namespace {
 
@@ -33,10 +43,26 @@ double ElapsedMs() {
     return (Seconds(CLOCK_BOOTTIME) - started) * 1000.0;
 }
 
+struct Memory {
+    long RssKb = -1;
+    long HwmKb = -1;
+};
+
 long StatusKb(const QByteArray& status, const char* key) {
     const qsizetype at = status.indexOf(key);
     if (at < 0) return -1;
     return std::strtol(status.constData() + at + qstrlen(key), nullptr, 10);
+}
+
+Memory ReadMemory() {
+    QFile file(QStringLiteral("/proc/self/status"));
+    const QByteArray status = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return {StatusKb(status, "VmRSS:"), StatusKb(status, "VmHWM:")};
+}
+
+int IdleMs() {
+    const char* text = std::getenv("VX_IDLE_MS");
+    return text && *text ? std::atoi(text) : 1000;
 }
 
 class FirstFrame : public QObject {
@@ -45,22 +71,32 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!m_seen && event->type() == QEvent::Paint && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->window() == &m_window) {
+        if (m_mappedMs < 0 && event->type() == QEvent::Expose &&
+            watched == m_window.windowHandle() && m_window.windowHandle()->isExposed()) {
+            m_mappedMs = ElapsedMs();
+        } else if (!m_seen && event->type() == QEvent::Paint && watched->isWidgetType() &&
+                   static_cast<QWidget*>(watched)->window() == &m_window) {
             m_seen = true;
             // Queued: it runs after this paint pass has been flushed to the screen.
-            QMetaObject::invokeMethod(this, &FirstFrame::Report, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &FirstFrame::Framed, Qt::QueuedConnection);
         }
         return false;
     }
 
 private:
+    void Framed() {
+        m_frameMs = ElapsedMs();
+        m_atFrame = ReadMemory();
+        VX_DUMP_COUNTS("first frame");
+        QTimer::singleShot(IdleMs(), this, &FirstFrame::Report);
+    }
+
     void Report() {
-        const double ms = ElapsedMs();
-        QFile file(QStringLiteral("/proc/self/status"));
-        const QByteArray status = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        std::printf("%s ms=%.2f rss_kb=%ld hwm_kb=%ld\n", m_name, ms, StatusKb(status, "VmRSS:"),
-                    StatusKb(status, "VmHWM:"));
+        const Memory idle = ReadMemory();
+        std::printf(
+            "%s map_ms=%.2f ms=%.2f rss_kb=%ld hwm_kb=%ld idle_rss_kb=%ld idle_hwm_kb=%ld\n",
+            m_name, m_mappedMs, m_frameMs, m_atFrame.RssKb, m_atFrame.HwmKb, idle.RssKb,
+            idle.HwmKb);
         std::fflush(stdout);
         QCoreApplication::exit(0);
     }
@@ -68,6 +104,9 @@ private:
     QWidget& m_window;
     const char* m_name;
     bool m_seen = false;
+    double m_mappedMs = -1;
+    double m_frameMs = -1;
+    Memory m_atFrame;
 };
 
 }  // namespace
