@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <sys/resource.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +42,17 @@ double ElapsedMs() {
     if (fields.size() < 20) return -1;
     const double started = fields[19].toDouble() / double(sysconf(_SC_CLK_TCK));
     return (Seconds(CLOCK_BOOTTIME) - started) * 1000.0;
+}
+
+// User and system CPU time of the process so far: less disturbed by other load than the
+// wall time.
+double CpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) {
+        return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 struct Memory {
@@ -86,6 +98,7 @@ protected:
 private:
     void Framed() {
         m_frameMs = ElapsedMs();
+        m_cpuMs = CpuMs();
         m_atFrame = ReadMemory();
         VX_DUMP_COUNTS("first frame");
         QTimer::singleShot(IdleMs(), this, &FirstFrame::Report);
@@ -94,8 +107,9 @@ private:
     void Report() {
         const Memory idle = ReadMemory();
         std::printf(
-            "%s map_ms=%.2f ms=%.2f rss_kb=%ld hwm_kb=%ld idle_rss_kb=%ld idle_hwm_kb=%ld\n",
-            m_name, m_mappedMs, m_frameMs, m_atFrame.RssKb, m_atFrame.HwmKb, idle.RssKb,
+            "%s map_ms=%.2f ms=%.2f cpu_ms=%.2f rss_kb=%ld hwm_kb=%ld idle_rss_kb=%ld "
+            "idle_hwm_kb=%ld\n",
+            m_name, m_mappedMs, m_frameMs, m_cpuMs, m_atFrame.RssKb, m_atFrame.HwmKb, idle.RssKb,
             idle.HwmKb);
         std::fflush(stdout);
         QCoreApplication::exit(0);
@@ -106,6 +120,7 @@ private:
     bool m_seen = false;
     double m_mappedMs = -1;
     double m_frameMs = -1;
+    double m_cpuMs = -1;
     Memory m_atFrame;
 };
 

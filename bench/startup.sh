@@ -2,9 +2,10 @@
 # Start-up of Vornix against the floor of any Qt Widgets program: a bare window of the same
 # size with one CJK label in the default font ("bare"). A second bare window with the Ming
 # family list that Vornix uses ("bare Ming") shows what the font alone costs. For each start:
-# the time from exec to the mapped (exposed) window and to the first painted frame, resident
-# memory at that frame and again after one second of idling. All programs run in turn in the
-# same session, the order rotating from run to run.
+# the time from exec to the mapped (exposed) window and to the first painted frame, the CPU
+# time (user and system) up to that frame, which other load on the machine disturbs less than
+# the wall time, and resident memory at that frame and again after one second of idling.
+# All programs run in turn in the same session, the order rotating from run to run.
 #
 #   bench/startup.sh [-n RUNS] [--offscreen] [--raw] [BUILD_DIR]   (defaults: 30 runs, ./build)
 #
@@ -22,7 +23,7 @@ while [ $# -gt 0 ]; do
         -n) runs="$2"; shift 2 ;;
         --offscreen) offscreen=1; shift ;;
         --raw) raw=1; shift ;;
-        -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) build="$1"; shift ;;
     esac
 done
@@ -94,13 +95,14 @@ echo "start-up, medians of $runs runs each in rotating order, platform $platform
 echo "bare: a bare Qt Widgets window with one CJK label in the default font"
 echo "bare Ming: the same window in Vornix's Ming font; ratios are vornix / bare"
 printf '%-28s %10s %10s %7s %10s %7s\n' "" "vornix" "bare" "ratio" "bare Ming" "ratio"
-for field in map_ms ms rss_kb idle_rss_kb idle_hwm_kb; do
+for field in map_ms ms cpu_ms rss_kb idle_rss_kb idle_hwm_kb; do
     v="$(median vornix "$field")"
     b="$(median bare "$field")"
     m="$(median bare-ming "$field")"
     case "$field" in
         map_ms) label="time to mapped window ms" ;;
         ms) label="time to first frame ms" ;;
+        cpu_ms) label="CPU time to first frame ms" ;;
         rss_kb) label="VmRSS at first frame kB" ;;
         idle_rss_kb) label="VmRSS idle, 1 s later kB" ;;
         idle_hwm_kb) label="VmHWM idle kB" ;;
