@@ -2,5 +2,6 @@
 
 #include <QFont>
 
-// "新細明體" where it exists, else the Ming faces that Linux systems ship.
+// "新細明體" where it exists, else the Ming faces that Linux systems ship. When one of them
+// is installed the font takes no glyphs from other fonts (every program text is in them).
 QFont MingFont(double pointSize, bool bold = false);

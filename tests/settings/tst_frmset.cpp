@@ -21,6 +21,7 @@
 #include "settings/Star.h"
 #include "settings/widgets/frmSet.h"
 #include "support/GuiTest.h"
+#include "widgets/Fonts.h"
 
 using Star::ChartSettings;
 using TestFiles::ReadFile;
@@ -287,7 +288,8 @@ void tst_frmSet::fontsAndColours() {
     frmSet* d = Open(Star::DefaultChartSettings());
     auto* w = d->findChild<QWidget*>(name);
     QVERIFY(w);
-    QCOMPARE(w->font().families().value(0) == QStringLiteral("新細明體"), ming);
+    // The Ming family list: "新細明體" first where it exists, else the Ming faces installed.
+    QCOMPARE(w->font().families() == MingFont(9.75).families(), ming);
     if (ming) QCOMPARE(w->font().pointSizeF(), 9.75);
     if (!ming) QCOMPARE(w->font(), d->font());
     QCOMPARE(w->font().bold(), bold);
