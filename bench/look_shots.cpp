@@ -51,6 +51,7 @@ int main(int argc, char* argv[]) {
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
     InstallTranslations(app);
+    PreloadStylePixmaps();
     {
         QFile log(QStringLiteral("hwdata.csv"));
         if (!log.open(QIODevice::WriteOnly)) return 1;

@@ -8,6 +8,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     InstallTranslations(app);
+    PreloadStylePixmaps();
     frmVorn window;
     QuitAfterFirstFrame(window, "vornix");
     window.show();

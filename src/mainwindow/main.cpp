@@ -96,6 +96,7 @@ int main(int argc, char* argv[]) {
     InstallTranslations(app);
     DataFolder::Claim claim;  // held until the program ends
     if (!ClaimDataFolder(claim)) return 0;
+    PreloadStylePixmaps();
     frmVorn window;
     window.show();
     return app.exec();

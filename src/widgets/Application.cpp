@@ -1,8 +1,14 @@
 #include "widgets/Application.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QStyle>
 #include <QTranslator>
 
 void InstallTranslations(QApplication& app) {
@@ -13,4 +19,32 @@ void InstallTranslations(QApplication& app) {
     } else {
         delete translator;  // without it Qt's own texts stay English; nothing else changes
     }
+}
+
+QString PixmapCacheKey(const QString& fileName) {
+    const QFileInfo info(fileName);
+    QString key = QStringLiteral("qt_pixmap") + info.absoluteFilePath();
+    // Each value's bytes in memory order, low nibble first, as Qt writes them.
+    const auto hex = [&key](auto value) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+        for (std::size_t i = 0; i < sizeof value; ++i) {
+            key += QLatin1Char("0123456789abcdef"[bytes[i] & 0xf]);
+            key += QLatin1Char("0123456789abcdef"[bytes[i] >> 4]);
+        }
+    };
+    hex(uint(info.lastModified().toSecsSinceEpoch()));
+    hex(quint64(info.size()));
+    hex(uint(0));  // a pixmap, not a bitmap
+    return key;
+}
+
+void PreloadStylePixmaps() {
+    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+        return;
+    const QString frame =
+        QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png");
+    QImageReader reader(frame, "png");
+    reader.setAutoDetectImageFormat(false);  // the built-in reader only, no plugin
+    const QImage image = reader.read();
+    if (!image.isNull()) QPixmapCache::insert(PixmapCacheKey(frame), QPixmap::fromImage(image));
 }

@@ -1,7 +1,20 @@
 #pragma once
 
+#include <QString>
+
 class QApplication;
 
 // Application-wide set-up shared by the program and its GUI tests: Qt's own
 // Traditional Chinese texts, so context menus and message-box buttons match the window.
 void InstallTranslations(QApplication& app);
+
+// Puts the Fusion style's group box frame picture into the pixmap cache, read by Qt's own PNG
+// reader. Left to the style, that first picture loaded by file name makes Qt load every
+// image-format plugin (jpeg, gif, ico, ...) to ask each whether it reads PNG before it falls
+// back to the built-in reader: about 2 M instructions and 260 kB at start-up, for nothing.
+// Does nothing under another style. Call it after the QApplication is made.
+void PreloadStylePixmaps();
+
+// The key under which QPixmap(fileName) looks for and keeps a picture in QPixmapCache; the
+// same in every Qt 6 so far (a test checks it against the Qt in use).
+QString PixmapCacheKey(const QString& fileName);

@@ -7,7 +7,11 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QStyle>
 
+#include "widgets/Application.h"
 #include "widgets/Fonts.h"
 
 namespace {
@@ -85,6 +89,7 @@ private slots:
     void mingFaceAsWithTheWholeList_data();
     void mingFaceAsWithTheWholeList();
     void everyTextIsInTheMingFace();
+    void styleFramePreloaded();
 };
 
 void TestWidgets::mingFaceAsWithTheWholeList_data() {
@@ -138,6 +143,24 @@ void TestWidgets::everyTextIsInTheMingFace() {
                                     .arg(QString::fromUcs4(&c, 1), QFontInfo(font).family())));
         }
     }
+}
+
+// The preloaded frame is the one QPixmap(fileName) finds, and the same picture.
+void TestWidgets::styleFramePreloaded() {
+    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+        QSKIP("not the Fusion style: nothing to preload");
+    const QString frame =
+        QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png");
+    QPixmapCache::clear();
+    const QImage byStyle = QPixmap(frame).toImage();  // read as the style would, by plugin scan
+    QVERIFY(!byStyle.isNull());
+    QPixmapCache::clear();
+    PreloadStylePixmaps();
+    QPixmap cached;
+    QVERIFY(QPixmapCache::find(PixmapCacheKey(frame), &cached));
+    const QPixmap byName(frame);
+    QCOMPARE(byName.cacheKey(), cached.cacheKey());
+    QCOMPARE(byName.toImage(), byStyle);
 }
 
 QTEST_MAIN(TestWidgets)
