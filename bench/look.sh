@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Compares the pictures of the windows (look_shots) of two builds pixel for pixel, with the
 # xcb platform under a private Xvfb and with the offscreen platform.
 #
@@ -8,7 +9,7 @@
 # exits 1 if any differs. KEEP_DIR keeps the pictures and the difference images.
 set -euo pipefail
 
-[ $# -ge 2 ] || { sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+[ $# -ge 2 ] || { sed -n '3,9p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 ref="$(cd "$1" && pwd)"
 new="$(cd "$2" && pwd)"
 for b in "$ref" "$new"; do

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the windows for pixel-by-pixel comparisons between two builds (bench/look.sh):
 // the main window as it starts, with a report, with a chart, and the settings dialog.
 //
