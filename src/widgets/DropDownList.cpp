@@ -20,9 +20,18 @@ void DropDownList::SetColors(const QColor& background, const QColor& text) {
     }
     p.setColor(QPalette::Disabled, QPalette::Base, background);
     setPalette(p);
-    // The list opens in a window of its own, which does not take the box's palette.
-    view()->setPalette(p);
-    view()->window()->setPalette(p);
+    // The list opens in a window of its own, which does not take the box's palette. It takes
+    // the colours as it opens: asking for the view here would build that window, its list
+    // view and their scroll bars at start-up (about 0.7 M instructions and 0.4 MB).
+    m_listPalette = p;
+}
+
+void DropDownList::showPopup() {
+    if (m_listPalette) {
+        view()->setPalette(*m_listPalette);
+        view()->window()->setPalette(*m_listPalette);
+    }
+    QComboBox::showPopup();
 }
 
 void DropDownList::paintEvent(QPaintEvent*) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QComboBox>
+#include <QPalette>
+#include <optional>
 
 // A choose-only drop-down list drawn as a field in its own colours: the closed box shows its
 // text on a flat background (the palette's Base, text in Text) beside the arrow button, where
@@ -13,6 +15,11 @@ public:
     // Base and Text of the closed box and of its open list.
     void SetColors(const QColor& background, const QColor& text);
 
+    void showPopup() override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::optional<QPalette> m_listPalette;
 };
