@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the windows for pixel-by-pixel comparisons between two builds (bench/look.sh):
-// the main window as it starts, with a report, with a chart, and the settings dialog.
+// the main window as it starts, its open method list, the window with a report and with a
+// chart, and the settings dialog.
 //
 //   look_shots OUT_DIR      (run in an empty folder: it writes hwdata.csv and vxset.ini)
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -64,6 +67,11 @@ int main(int argc, char* argv[]) {
     window.Today = [] { return QDate(2026, 12, 22); };
     window.show();
     bool ok = Save(window, out, "main-start");
+
+    auto* methods = Child<QComboBox>(window, "cboMode");
+    methods->showPopup();
+    ok = Save(*methods->view()->window(), out, "method-list") && ok;
+    methods->hidePopup();
 
     Child<QLineEdit>(window, "txtHigh")->setText(QStringLiteral("160"));
     Child<QLineEdit>(window, "txtWeight")->setText(QStringLiteral("50"));
