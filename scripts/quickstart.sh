@@ -16,8 +16,9 @@ build=${VORNIX_BUILD_DIR:-$repo/build}
 
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n fonts-arphic-uming)
 # The test suite also checks the number forms under a locale with a decimal comma.
-# The benchmarks are built with the tests, so that they keep building.
-[ "$mode" = test ] && packages+=(locales libbenchmark-dev)
+# The benchmarks are built with the tests, so that they keep building. The layout tests run
+# once with each Ming face alone: the UMing face above and the Noto CJK faces.
+[ "$mode" = test ] && packages+=(locales libbenchmark-dev fonts-noto-cjk)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

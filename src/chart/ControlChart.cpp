@@ -6,6 +6,7 @@
 
 #include "assessment/Methods.h"
 #include "common/Color.h"
+#include "common/NumberText.h"
 #include "common/Rounding.h"
 
 namespace {
@@ -43,8 +44,10 @@ Rgb BackColor(const Star::ChartSettings& s) {
     return FormColor(s.BackRed, s.BackGreen, s.BackBlue);
 }
 
-void WriteLogUnreadable(Canvas& canvas) {
-    canvas.DrawText(0, 0, kMessageFontSize, kRed, QStringLiteral("無法讀取紀錄檔 hwdata.csv!!"));
+QString WriteLogUnreadable(Canvas& canvas) {
+    const QString message = QStringLiteral("無法讀取紀錄檔 hwdata.csv!!");
+    canvas.DrawText(0, 0, kMessageFontSize, kRed, message);
+    return message;
 }
 
 QString LastFive(const QByteArray& date) {
@@ -68,14 +71,16 @@ private:
 
 }  // namespace
 
-void DrawNothingToChart(Canvas& canvas) {
-    canvas.DrawText(0, 0, kMessageFontSize, kRed, QStringLiteral("目前尚無任何資料列入管制!!"));
+QString DrawNothingToChart(Canvas& canvas) {
+    const QString message = QStringLiteral("目前尚無任何資料列入管制!!");
+    canvas.DrawText(0, 0, kMessageFontSize, kRed, message);
+    return message;
 }
 
-void DrawLogUnreadable(Canvas& canvas, const Star::ChartSettings& settings) {
+QString DrawLogUnreadable(Canvas& canvas, const Star::ChartSettings& settings) {
     canvas.SetBackColor(BackColor(settings));
     canvas.Clear();
-    WriteLogUnreadable(canvas);
+    return WriteLogUnreadable(canvas);
 }
 
 int ChartShowPoint(std::int16_t showPoint) {
@@ -89,7 +94,7 @@ ChartOutcome DrawControlChart(Canvas& canvas, const Star::ChartSettings& setting
 
     // 1. Nothing recorded yet: the message goes over whatever the surface shows.
     if (log[0].LogWeight == 0 || log[0].LogHeight == 0) {
-        DrawNothingToChart(canvas);
+        outcome.Description = DrawNothingToChart(canvas);
         return outcome;
     }
 
@@ -99,7 +104,7 @@ ChartOutcome DrawControlChart(Canvas& canvas, const Star::ChartSettings& setting
 
     // 3. The log once more, as the file holds it now.
     if (!LoadWeightLog(log, logPath)) {
-        WriteLogUnreadable(canvas);  // on the surface just cleared
+        outcome.Description = WriteLogUnreadable(canvas);  // on the surface just cleared
         return outcome;
     }
 
@@ -180,6 +185,7 @@ ChartOutcome DrawControlChart(Canvas& canvas, const Star::ChartSettings& setting
     const bool mark = Is(settings.MarkOutPoint, "Y") && (custom || standard);
     const Rgb linkColor = FormColor(settings.LinkRed, settings.LinkGreen, settings.LinkBlue);
     std::int16_t count = 0;
+    int outside = 0;
     int oldestDrawn = 0;
     double previous = 0;
     for (int i = shown - 1; i >= 0; --i) {
@@ -189,7 +195,9 @@ ChartOutcome DrawControlChart(Canvas& canvas, const Star::ChartSettings& setting
         const float y = at.Y(w);
         if (link && count > 0) canvas.DrawLine(x, y, at.X(count - 1), at.Y(previous), linkColor);
         canvas.DrawCircle(x, y, kDotRadius, kBlack, true);
-        if (mark && (w > upper || w < lower)) canvas.DrawCircle(x, y, kRingRadius, kRed, false);
+        const bool out = (custom || standard) && (w > upper || w < lower);
+        if (out) ++outside;
+        if (mark && out) canvas.DrawCircle(x, y, kRingRadius, kRed, false);
         if (count == 0) oldestDrawn = i;
         previous = w;
         ++count;
@@ -199,5 +207,19 @@ ChartOutcome DrawControlChart(Canvas& canvas, const Star::ChartSettings& setting
     const QString label =
         LastFive(log[oldestDrawn].LogDate) + QLatin1Char('-') + LastFive(log[0].LogDate);
     canvas.DrawText(kLabelX, kLabelY, kMessageFontSize, LabelColor(settings), label);
+
+    // The same in words: the dates, the dots, the newest weight and the limits.
+    outcome.Description = QStringLiteral("%1，%2 個點，最新體重 %3 公斤")
+                              .arg(label)
+                              .arg(count)
+                              .arg(NumberText::SingleText(log[0].LogWeight));
+    if (custom || standard) {
+        outcome.Description += QStringLiteral("，上限 %1 公斤，下限 %2 公斤，%3 點超出界限")
+                                   .arg(NumberText::DoubleText(upper))
+                                   .arg(NumberText::DoubleText(lower))
+                                   .arg(outside);
+    } else {
+        outcome.Description += QStringLiteral("，無管制界限");
+    }
     return outcome;
 }

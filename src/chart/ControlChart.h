@@ -13,16 +13,18 @@
 inline constexpr int kChartWidth = 3130;
 inline constexpr int kChartHeight = 1800;
 
-// What the window changes besides the surface: the caption of the result frame.
+// What the window changes besides the surface: the caption of the result frame, and what
+// the drawing shows in words, for screen readers.
 struct ChartOutcome {
     std::optional<QString> Caption;
+    QString Description;
 };
 
-// The red message at the top left, drawn over whatever the surface shows.
-void DrawNothingToChart(Canvas& canvas);
+// The red message at the top left, drawn over whatever the surface shows; returns its text.
+QString DrawNothingToChart(Canvas& canvas);
 // The red message for a log that cannot be read, on a surface cleared to the chart's
-// background first, so that it never mixes with an earlier drawing or message.
-void DrawLogUnreadable(Canvas& canvas, const Star::ChartSettings& settings);
+// background first, so that it never mixes with an earlier drawing or message; returns its text.
+QString DrawLogUnreadable(Canvas& canvas, const Star::ChartSettings& settings);
 
 // The number of entries a drawing shows: ShowPoint brought into 1..30 (the live value stays).
 int ChartShowPoint(std::int16_t showPoint);

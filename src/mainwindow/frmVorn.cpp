@@ -5,9 +5,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
 
 #include "assessment/AnalysisCommand.h"
 #include "chart/ControlChart.h"
@@ -19,9 +21,11 @@
 #include "weightlog/RecordCommand.h"
 #include "widgets/Controls.h"
 #include "widgets/DropDownList.h"
+#include "widgets/FittedFont.h"
 #include "widgets/Fonts.h"
 #include "widgets/Icon.h"
 #include "widgets/KeyFilter.h"
+#include "widgets/Placement.h"
 #include "widgets/TextBox.h"
 
 namespace {
@@ -55,6 +59,41 @@ QString Displayed(const QString& text) {
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return shown;
 }
+
+// The result box keeps its place and size, but its text and scroll bar end above the two
+// buttons that lie in front of its lower part, so the last line can always be scrolled to.
+class ResultBox : public QTextEdit {
+public:
+    using QTextEdit::QTextEdit;
+
+    // `y` in the box's own coordinates: the top of what covers it.
+    void KeepTextAbove(int y) {
+        const int strip = std::max(0, height() - frameWidth() - y + 1);
+        setViewportMargins(0, 0, 0, strip);
+        if (!m_barEnd) {
+            m_barEnd = new QWidget;
+            addScrollBarWidget(m_barEnd, Qt::AlignBottom);
+        }
+        m_barEnd->setFixedHeight(strip);
+    }
+
+    // Faces with tall ascenders and descenders (Noto CJK) would fit fewer report lines
+    // than the Ming face the box was designed for; their lines are set closer, at a little
+    // more than one em, where the Ming face's own spacing is one em.
+    void SetLinesCloser() {
+        const qreal natural = QFontMetricsF(font()).lineSpacing();
+        const qreal designed = std::round(QFontInfo(font()).pixelSize() * 1.1);
+        if (natural <= designed) return;
+        QTextBlockFormat lines;
+        lines.setLineHeight(designed, QTextBlockFormat::FixedHeight);
+        QTextCursor all(document());
+        all.select(QTextCursor::Document);
+        all.mergeBlockFormat(lines);
+    }
+
+private:
+    QWidget* m_barEnd = nullptr;
+};
 
 }  // namespace
 
@@ -126,7 +165,8 @@ void frmVorn::BuildControls() {
     cmdAns = Make<QPushButton>(fraAns, "cmdAns", QStringLiteral("管制圖表"));
     Place(cmdAns, 2230, 1700, 900, 270);
     cmdAns->setFont(small);
-    txtAns = Make<QPlainTextEdit>(fraAns, "txtAns");
+    auto* resultBox = Make<ResultBox>(fraAns, "txtAns");
+    txtAns = resultBox;
     Place(txtAns, 100, 240, kChartWidth, kChartHeight);
     PicAns = new ChartSurface(kChartWidth, kChartHeight, fraAns);
     PicAns->setObjectName(QStringLiteral("PicAns"));
@@ -159,20 +199,31 @@ void frmVorn::BuildControls() {
         m_keyFilter->Guard(box);
     }
 
-    // Result box: read-only but selectable and copyable.
+    // Result box: read-only but selectable and copyable, plain text only.
     txtAns->setReadOnly(true);
+    txtAns->setAcceptRichText(false);
+    txtAns->setUndoRedoEnabled(false);
     txtAns->setTabChangesFocus(true);
     txtAns->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    txtAns->setPalette(WithColor(txtAns->palette(), QPalette::Base, {192, 255, 192}));
+    // The strip below the text keeps the box's colour.
+    const Rgb ansBack{192, 255, 192};
+    txtAns->setPalette(WithColor(WithColor(txtAns->palette(), QPalette::Base, ansBack),
+                                 QPalette::Window, ansBack));
+    txtAns->setAutoFillBackground(true);
+    resultBox->KeepTextAbove(cmdLoad->y() - txtAns->y());
     SetAnsColor({0, 128, 0});
     SetAnsText(kBanner);
     PicAns->setFocusPolicy(Qt::NoFocus);
+    // Texts drawn on the chart end where the buttons in front of it begin.
+    PicAns->KeepTextClearOf({cmdLoad->geometry().translated(-PicAns->pos()),
+                             cmdAns->geometry().translated(-PicAns->pos())});
 
     // Method list, with the item data beside each item.
     const std::pair<const char*, int> items[] = {{"標準體重計算法", 0},    {"體格檢查計算法", 1},
                                                  {"理想體重計算法", 2},    {"BMI 身體質量指數", 3},
                                                  {"LOEENZ 體重測試法", 0}, {"性感黃金比例", 0}};
     for (const auto& [text, value] : items) cboMode->addItem(QString::fromUtf8(text), value);
+    FitListItems(cboMode);
 
     // Enter clicks only the focused button; no button is the default or the cancel button.
     for (QPushButton* b : {cmdClean, cmdSet, cmdRun, cmdLoad, cmdAns}) b->setAutoDefault(true);
@@ -202,9 +253,15 @@ void frmVorn::BuildControls() {
         {cboMode, "測量方式"}, {lblMode, "測量方式："},
     };
     for (const auto& [w, name] : names) w->setAccessibleName(QString::fromUtf8(name));
+    // The units beside the boxes belong to them.
+    txtHigh->setAccessibleDescription(lblCm->text());
+    txtWeight->setAccessibleDescription(lblKg->text());
     lblHigh->setBuddy(txtHigh);
     lblWeight->setBuddy(txtWeight);
     lblMode->setBuddy(cboMode);
+    // A face wider or taller than the Ming design would cut a caption.
+    FitLabelCaptions(this);
+    FitFrameCaptions(this);
 
     // Keyboard order by tab index; frames and labels take no focus.
     const QWidget* order[] = {txtHigh,  txtWeight, cmdRun, optWom, optMan, cboMode,
@@ -217,6 +274,7 @@ void frmVorn::BuildControls() {
 void frmVorn::SetAnsText(const QString& text) {
     m_ansText = text;
     txtAns->setPlainText(Displayed(text));
+    static_cast<ResultBox*>(txtAns)->SetLinesCloser();
 }
 
 void frmVorn::SetAnsColor(Rgb color) {
@@ -313,12 +371,25 @@ void frmVorn::cmdLoad_Click() {
 
 void frmVorn::DrawChart() {
     if (!LoadWeightLog(m_log)) {
-        DrawLogUnreadable(*PicAns, Star::Live());
+        PicAns->setAccessibleDescription(DrawLogUnreadable(*PicAns, Star::Live()));
         return;
     }
     const ChartOutcome outcome = DrawControlChart(*PicAns, Star::Live(), m_state, m_log,
                                                   cboMode->currentIndex(), cboMode->currentText());
     if (outcome.Caption) fraAns->setTitle(*outcome.Caption);
+    PicAns->setAccessibleDescription(outcome.Description);
+}
+
+bool frmVorn::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // The fixed start position can leave part of the window off a small or scaled screen.
+    // The decorations are known only once the window manager has framed the window, which
+    // it has by the first activation; after that the user places the window.
+    if (!m_placed && (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)) {
+        KeepOnScreen(this);
+        if (event->type() == QEvent::WindowActivate) m_placed = true;
+    }
+    return handled;
 }
 
 void frmVorn::cmdSet_Click() {

@@ -12,7 +12,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
+class QTextEdit;
 class QPushButton;
 class QRadioButton;
 class ChartSurface;
@@ -35,6 +35,9 @@ public:
     // Seams for tests: today's date and the answer to the new-log question.
     std::function<QDate()> Today = [] { return QDate::currentDate(); };
     std::function<bool(QWidget*)> AskNewLog;
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     void BuildControls();
@@ -68,7 +71,7 @@ private:
     QGroupBox* fraAns = nullptr;
     QPushButton* cmdLoad = nullptr;
     QPushButton* cmdAns = nullptr;
-    QPlainTextEdit* txtAns = nullptr;
+    QTextEdit* txtAns = nullptr;
     ChartSurface* PicAns = nullptr;
     QGroupBox* fraMode = nullptr;
     QComboBox* cboMode = nullptr;
@@ -78,6 +81,7 @@ private:
     AssessmentState m_state;
     WeightLog m_log;
     QChar m_viewMode{'T'};
+    bool m_placed = false;
     QString m_ansText;
     Rgb m_ansColor{0, 128, 0};
 };

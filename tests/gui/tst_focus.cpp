@@ -5,8 +5,8 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <memory>
 
 #include "mainwindow/frmVorn.h"
@@ -207,7 +207,7 @@ void TestFocus::focusAndSelection() {
 void TestFocus::hiddenControlTakesNoFocus() {
     QWidget* window = Window(false);
     auto* cmdAns = window->findChild<QPushButton*>(QStringLiteral("cmdAns"));
-    auto* txtAns = window->findChild<QPlainTextEdit*>(QStringLiteral("txtAns"));
+    auto* txtAns = window->findChild<QTextEdit*>(QStringLiteral("txtAns"));
     QTest::mouseClick(cmdAns, Qt::LeftButton);
     QCOMPARE(m_main->ViewMode(), QChar('P'));
     // In the chart view the result box lies behind the chart: Tab and Shift+Tab pass it by.

@@ -9,9 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextEdit>
 #include <memory>
 
 #include "chart/widgets/ChartSurface.h"
@@ -47,6 +47,7 @@ private slots:
     void newLogQuestionBox_data();
     void newLogQuestionBox();
     void everyControlHasAName();
+    void chartDescribedForScreenReaders();
     void drawsChartInChartView();
     void unreadableLogIsSaid();
     void settingsDialogOpensOverTheWindow();
@@ -109,12 +110,12 @@ void TestFrmVorn::startup() {
     QCOMPARE(m_window->AnsColor(), (Rgb{0, 128, 0}));
     // The result box is in front of the chart area, the two buttons in front of both.
     auto* frame = Child<QGroupBox>("fraAns");
-    const QPoint inside = Child<QPlainTextEdit>("txtAns")->geometry().center();
-    QVERIFY(Child<QPlainTextEdit>("txtAns")->isAncestorOf(frame->childAt(inside)) ||
-            frame->childAt(inside) == Child<QPlainTextEdit>("txtAns"));
+    const QPoint inside = Child<QTextEdit>("txtAns")->geometry().center();
+    QVERIFY(Child<QTextEdit>("txtAns")->isAncestorOf(frame->childAt(inside)) ||
+            frame->childAt(inside) == Child<QTextEdit>("txtAns"));
     QCOMPARE(frame->childAt(Child<QPushButton>("cmdLoad")->geometry().center()),
              Child<QPushButton>("cmdLoad"));
-    QVERIFY(Child<QPlainTextEdit>("txtAns")->isReadOnly());
+    QVERIFY(Child<QTextEdit>("txtAns")->isReadOnly());
     QCOMPARE(Child<QLineEdit>("txtHigh")->maxLength(), 5);
     QVERIFY(Child<QLineEdit>("txtHigh")->alignment() & Qt::AlignRight);
     QVERIFY(!Child<QLineEdit>("txtHigh")->testAttribute(Qt::WA_InputMethodEnabled));
@@ -320,7 +321,7 @@ void TestFrmVorn::analysisShowsReport() {
                  "公斤的的妳，是屬於「標準」的體型!而如果妳能將體重控制在 53 "
                  "公斤的話，那妳的身材將達到完美狀態!!"));
     QCOMPARE(m_window->AnsColor(), (Rgb{0, 0, 128}));
-    auto* box = Child<QPlainTextEdit>("txtAns");
+    auto* box = Child<QTextEdit>("txtAns");
     QCOMPARE(box->palette().color(QPalette::Text), QColor(0, 0, 128));
     QCOMPARE(box->document()->blockCount(), 2);
     QVERIFY(
@@ -486,6 +487,52 @@ void TestFrmVorn::everyControlHasAName() {
     }
     auto* high = QAccessible::queryAccessibleInterface(Child<QLineEdit>("txtHigh"));
     QCOMPARE(high->text(QAccessible::Name), QStringLiteral("身高"));
+}
+
+void TestFrmVorn::chartDescribedForScreenReaders() {
+    const auto description = [](QWidget* w) {
+        return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Description);
+    };
+    // The units beside the boxes describe them.
+    QCOMPARE(description(Child<QLineEdit>("txtHigh")), QStringLiteral("公分"));
+    QCOMPARE(description(Child<QLineEdit>("txtWeight")), QStringLiteral("公斤"));
+
+    auto* surface = Child<ChartSurface>("PicAns");
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(surface);
+    QCOMPARE(chart->role(), QAccessible::Chart);
+    QCOMPARE(chart->text(QAccessible::Name), QStringLiteral("管制圖表"));
+    QTest::mouseClick(Child<QPushButton>("cmdAns"), Qt::LeftButton);
+
+    // Nothing logged yet: the red message.
+    QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
+    QCOMPARE(description(surface), QStringLiteral("目前尚無任何資料列入管制!!"));
+
+    // Custom limits 60 and 50; one of three days lies above the upper limit.
+    Star::Live().Normal = "M";
+    Star::Live().UpLine = 60;
+    Star::Live().DownLine = 50;
+    QVERIFY(
+        TestFiles::WriteFile("hwdata.csv", TestFiles::DaysLogFile({{"2027/01/30", "160", "52.5"},
+                                                                   {"2027/01/29", "160", "61.2"},
+                                                                   {"2027/01/28", "160", "54"}})));
+    QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
+    QCOMPARE(description(surface),
+             QStringLiteral("01/28-01/30，3 個點，最新體重 52.5 公斤，上限 60 公斤，下限 50 "
+                            "公斤，1 點超出界限"));
+
+    // A mode without limits says so.
+    Star::Live().Normal = "x";
+    QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
+    QCOMPARE(description(surface),
+             QStringLiteral("01/28-01/30，3 個點，最新體重 52.5 公斤，無管制界限"));
+
+    // An analysis clears the chart, and with it the description.
+    QTest::mouseClick(Child<QPushButton>("cmdAns"), Qt::LeftButton);
+    QTest::keyClicks(Child<QLineEdit>("txtHigh"), "160");
+    QTest::keyClicks(Child<QLineEdit>("txtWeight"), "50");
+    QTest::mouseClick(Child<QPushButton>("cmdRun"), Qt::LeftButton);
+    QCOMPARE(description(surface), QString());
+    Star::Live() = Star::DefaultChartSettings();
 }
 
 void TestFrmVorn::drawsChartInChartView() {

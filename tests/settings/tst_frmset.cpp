@@ -74,6 +74,8 @@ private slots:
     void nextBarMoveAfterDefaults();
     void swatchFollowsDraggedThumb();
     void swatchClickShowsColourWithoutEditing();
+    void swatchesByKeyboard_data();
+    void swatchesByKeyboard();
     void liveBarsRewriteVornAtNextLoad();
     void coloursOutsideTheBarRange();
     void numbersTooLongForTheirBox();
@@ -290,8 +292,18 @@ void tst_frmSet::fontsAndColours() {
     QVERIFY(w);
     // The Ming family list: "新細明體" first where it exists, else the Ming faces installed.
     QCOMPARE(w->font().families() == MingFont(9.75).families(), ming);
-    if (ming) QCOMPARE(w->font().pointSizeF(), 9.75);
-    if (!ming) QCOMPARE(w->font(), d->font());
+    // A caption wider than its label in the designed font (lblPn2's in the Ming faces) is
+    // sized down until it fits; every other control keeps the designed font.
+    const QFont designed = ming ? MingFont(9.75) : d->font();
+    auto* label = qobject_cast<QLabel*>(w);
+    const qreal room = label ? label->contentsRect().width() - 1 : 0;
+    if (label && QFontMetricsF(designed).horizontalAdvance(label->text()) > room) {
+        QVERIFY(w->font().pointSizeF() < designed.pointSizeF());
+        QVERIFY(QFontMetricsF(w->font()).horizontalAdvance(label->text()) <= room);
+    } else {
+        if (ming) QCOMPARE(w->font().pointSizeF(), 9.75);
+        if (!ming) QCOMPARE(w->font(), d->font());
+    }
     QCOMPARE(w->font().bold(), bold);
     const QColor expectedText =
         text.isValid() ? text : d->palette().color(QPalette::Active, QPalette::WindowText);
@@ -316,10 +328,13 @@ void tst_frmSet::tabOrder() {
     s.Normal = "M";
     Open(s);
     // The two options are one tab stop: the selected one.
-    QCOMPARE(walk(Qt::Key_Tab, 14),
+    // The four swatches come last, from left to right.
+    QCOMPARE(walk(Qt::Key_Tab, 18),
              QStringLiteral("cmdNo optUser txtUp txtDown chkVorn chkShowVor chkLinkPoint "
-                            "chkOutPoint txtPan cmdYes cmdUn hsbR hsbG hsbB cmdNo"));
-    QCOMPARE(walk(Qt::Key_Backtab, 4), QStringLiteral("cmdNo hsbB hsbG hsbR cmdUn"));
+                            "chkOutPoint txtPan cmdYes cmdUn hsbR hsbG hsbB lblVoC lblNsC lblLkC "
+                            "lblBkC cmdNo"));
+    QCOMPARE(walk(Qt::Key_Backtab, 8),
+             QStringLiteral("cmdNo lblBkC lblLkC lblNsC lblVoC hsbB hsbG hsbR cmdUn"));
     C<QLineEdit>("txtUp")->setFocus();
     QCOMPARE(walk(Qt::Key_Backtab, 2), QStringLiteral("txtUp optUser cmdNo"));
 
@@ -618,6 +633,62 @@ void tst_frmSet::swatchClickShowsColourWithoutEditing() {
     QCOMPARE(m_state.EditTarget, std::int16_t(1));
     QCOMPARE(C<QScrollBar>("hsbG")->value(), 180);
     QCOMPARE(m_state.WorkingColors.NiceBlue, 1.0);
+}
+
+void tst_frmSet::swatchesByKeyboard_data() {
+    QTest::addColumn<QString>("swatch");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("lblVoC control lines") << "lblVoC" << 1 << QColor(0, 180, 0);
+    QTest::newRow("lblNsC perfect value") << "lblNsC" << 2 << QColor(255, 200, 0);
+    QTest::newRow("lblLkC joining lines") << "lblLkC" << 3 << QColor(0, 145, 255);
+    QTest::newRow("lblBkC background") << "lblBkC" << 4 << QColor(255, 255, 210);
+}
+
+void tst_frmSet::swatchesByKeyboard() {
+    QFETCH(QString, swatch);
+    QFETCH(int, target);
+    QFETCH(QColor, colour);
+    Open(Star::DefaultChartSettings());
+    auto* label = C<QLabel>(qPrintable(swatch));
+    const QImage unfocused = label->grab().toImage();
+    // Tab from "取消" reaches it after all the other stops.
+    for (int i = 0; i < 20 && QApplication::focusWidget() != label; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget(), label);
+    // The focus shows on the swatch itself.
+    QVERIFY(label->grab().toImage() != unfocused);
+
+    // The space bar chooses it as a click does: the bars show its colour, "確定" has the focus.
+    QTest::keyClick(label, Qt::Key_Space);
+    QCOMPARE(int(m_state.EditTarget), target);
+    QCOMPARE(QApplication::focusWidget(), C<QPushButton>("cmdYes"));
+    QCOMPARE(QColor(C<QScrollBar>("hsbR")->value(), C<QScrollBar>("hsbG")->value(),
+                    C<QScrollBar>("hsbB")->value()),
+             colour);
+
+    // On to the red bar by keyboard; its arrow key edits the chosen colour.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    auto* red = C<QScrollBar>("hsbR");
+    QCOMPARE(QApplication::focusWidget(), red);
+    // Up or Down steps the bar, whichever way a full part still can go.
+    QTest::keyClick(red, Qt::Key_Up);
+    if (red->value() == colour.red()) QTest::keyClick(red, Qt::Key_Down);
+    QVERIFY(std::abs(red->value() - colour.red()) == 1);
+    const QColor edited(red->value(), colour.green(), colour.blue());
+    QCOMPARE(SwatchColor(label), edited);
+    C<QPushButton>("cmdYes")->click();
+    const QColor stored =
+        target == 1
+            ? QColor(int(m_settings.VornRed), int(m_settings.VornGreen), int(m_settings.VornBlue))
+        : target == 2
+            ? QColor(int(m_settings.NiceRed), int(m_settings.NiceGreen), int(m_settings.NiceBlue))
+        : target == 3
+            ? QColor(int(m_settings.LinkRed), int(m_settings.LinkGreen), int(m_settings.LinkBlue))
+            : QColor(int(m_settings.BackRed), int(m_settings.BackGreen), int(m_settings.BackBlue));
+    QCOMPARE(stored, edited);
 }
 
 void tst_frmSet::liveBarsRewriteVornAtNextLoad() {

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
 
 #include "common/Twips.h"
 #include "widgets/Controls.h"
+#include "widgets/FittedFont.h"
 #include "widgets/Fonts.h"
 
 namespace {
@@ -20,6 +24,14 @@ constexpr std::size_t kMaxReplayOps = 4096;
 constexpr double kMarginPixels = 64;
 
 using Controls::ToQColor;
+
+// Screen readers meet the surface as a chart; its description tells what is drawn.
+QAccessibleInterface* ChartAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("ChartSurface") && object && object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Chart);
+    }
+    return nullptr;
+}
 
 QPointF ToPixels(float x, float y) {
     return {Twips::ToPixelsF(static_cast<double>(x)), Twips::ToPixelsF(static_cast<double>(y))};
@@ -77,6 +89,11 @@ bool ClipLine(QPointF& a, QPointF& b, const QRectF& box) {
 }  // namespace
 
 ChartSurface::ChartSurface(int widthTwips, int heightTwips, QWidget* parent) : QWidget(parent) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(ChartAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setFixedSize(Twips::ToPixels(widthTwips), Twips::ToPixels(heightTwips));
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -150,10 +167,7 @@ void ChartSurface::Paint(const CanvasCall& op) {
         case CanvasCall::Text: {
             const QPointF at = ToPixels(op.X1, op.Y1);
             if (!box.contains(at)) return;  // text runs right and down from its position
-            // Point sizes mean 96 logical dpi, as on the widgets, whatever the image's own dpi.
-            QFont font = MingFont(op.FontSize);
-            font.setPixelSize(std::max(1, qRound(op.FontSize * 96.0 / 72.0)));
-            painter.setFont(font);
+            painter.setFont(TextFont(op.X1, op.Y1, op.FontSize, op.Str));
             painter.setPen(ToQColor(op.Color));
             painter.drawText(QRectF(at, QSizeF(width() * 4, height() * 4)),
                              Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, op.Str);
@@ -162,11 +176,28 @@ void ChartSurface::Paint(const CanvasCall& op) {
     }
 }
 
+QFont ChartSurface::TextFont(float x, float y, int fontSize, const QString& text) const {
+    // Point sizes mean 96 logical dpi, as on the widgets, whatever the image's own dpi.
+    QFont font = MingFont(fontSize);
+    font.setPixelSize(std::max(1, qRound(fontSize * 96.0 / 72.0)));
+    const QPointF at = ToPixels(x, y);
+    const QFontMetricsF metrics(font);
+    const QRectF line(at, QSizeF(metrics.horizontalAdvance(text), metrics.height()));
+    for (const QRect& cover : m_covered) {
+        // One pixel to spare: drawn at another pixel ratio a text can come out a little wider.
+        if (at.x() < cover.left() && line.intersects(QRectF(cover))) {
+            font = FitToWidth(font, text, cover.left() - at.x() - 1);
+        }
+    }
+    return font;
+}
+
 void ChartSurface::SetBackColor(Rgb color) {
     m_back = color;
 }
 
 void ChartSurface::Clear() {
+    setAccessibleDescription(QString());  // nothing is drawn until the next drawing says what
     m_clearedTo = m_back;
     m_ops.clear();
     m_replayable = true;

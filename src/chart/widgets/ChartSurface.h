@@ -4,6 +4,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
+#include <QRect>
 #include <QWidget>
 
 #include "chart/CanvasCall.h"
@@ -20,6 +22,12 @@ public:
     void DrawLine(float x1, float y1, float x2, float y2, Rgb color) override;
     void DrawCircle(float cx, float cy, float radius, Rgb outline, bool filledBlack) override;
     void DrawText(float x, float y, int fontSize, Rgb color, const QString& text) override;
+
+    // Parts of the surface that other controls cover, in logical pixels: a text that would
+    // run under one of them is drawn smaller so that it ends where the cover begins.
+    void KeepTextClearOf(const QList<QRect>& covered) { m_covered = covered; }
+    // The font a text at that position is drawn with.
+    QFont TextFont(float x, float y, int fontSize, const QString& text) const;
 
     const QImage& Image() const { return m_image; }
     Rgb BackColor() const { return m_back; }
@@ -38,4 +46,5 @@ private:
     QImage m_image;
     std::vector<CanvasCall> m_ops;  // since the last clear, to draw again at another ratio
     bool m_replayable = true;
+    QList<QRect> m_covered;
 };

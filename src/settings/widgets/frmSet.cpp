@@ -17,9 +17,11 @@
 #include "common/Twips.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/Controls.h"
+#include "widgets/FittedFont.h"
 #include "widgets/Fonts.h"
 #include "widgets/Icon.h"
 #include "widgets/KeyFilter.h"
+#include "widgets/Placement.h"
 #include "widgets/ScrollBar.h"
 #include "widgets/TextBox.h"
 #include "widgets/WindowHints.h"
@@ -196,6 +198,10 @@ void frmSet::BuildControls() {
         w->setFont(ming);
     }
     for (QLineEdit* box : {txtUp, txtDown, txtPan}) box->setFont(mingBold);
+    // A caption wider than its label, as lblPn2's in the Ming faces at 9.75 pt, is sized down
+    // so that it reads whole, closing parenthesis included.
+    FitLabelCaptions(this);
+    FitFrameCaptions(this);
 
     // Colours.
     for (QWidget* w : findChildren<QWidget*>()) w->setPalette(base);
@@ -214,6 +220,7 @@ void frmSet::BuildControls() {
         swatch->setFrameStyle(QFrame::Box | QFrame::Plain);
         swatch->setLineWidth(1);
         swatch->setAutoFillBackground(true);
+        swatch->setFocusPolicy(Qt::TabFocus);  // the space bar then chooses it, as a click does
     }
 
     // Number boxes.
@@ -266,10 +273,12 @@ void frmSet::BuildControls() {
     connect(cmdYes, &QPushButton::clicked, this, &frmSet::cmdYes_Click);
     connect(cmdNo, &QPushButton::clicked, this, &frmSet::cmdNo_Click);
 
-    // Keyboard order by tab index; frames and labels take no focus.
+    // Keyboard order by tab index; frames and captioned labels take no focus. The swatches
+    // come after every other stop, from left to right, so the keyboard reaches each colour.
     QWidget* const order[] = {cmdNo,   optNor,     optUser,      txtUp,       txtDown,
                               chkVorn, chkShowVor, chkLinkPoint, chkOutPoint, txtPan,
-                              cmdYes,  cmdUn,      hsbR,         hsbG,        hsbB};
+                              cmdYes,  cmdUn,      hsbR,         hsbG,        hsbB,
+                              lblVoC,  lblNsC,     lblLkC,       lblBkC};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
     cmdNo->setFocus();
 }
@@ -503,7 +512,10 @@ void frmSet::cmdNo_Click() {
 void OpenSettingsDialog(QWidget* mainWindow) {
     frmSet dialog(SettingsDialogState(), Star::Live(), mainWindow);
     dialog.Load();
-    dialog.PlaceAt(mainWindow->frameGeometry().topLeft());
+    // Over the main window's corner; on a small screen moved just enough to stay within it,
+    // since the user cannot move the dialog.
+    dialog.PlaceAt(
+        CornerOnScreen(mainWindow, mainWindow->frameGeometry().topLeft(), dialog.size()));
     dialog.exec();
     if (dialog.SaveFailed()) {
         QMessageBox::warning(

@@ -1,0 +1,27 @@
+#include "widgets/Placement.h"
+
+#include <QScreen>
+#include <QWidget>
+
+#include "common/ScreenFit.h"
+
+namespace {
+
+QRect AvailableArea(const QWidget* window) {
+    const QScreen* screen = window->screen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+}  // namespace
+
+void KeepOnScreen(QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    const QRect fitted = FitIntoArea(frame, AvailableArea(window));
+    if (fitted != frame) window->move(fitted.topLeft());
+}
+
+QPoint CornerOnScreen(const QWidget* reference, QPoint corner, QSize clientSize) {
+    const QSize decorations = reference->frameGeometry().size() - reference->size();
+    const QRect frame(corner, clientSize + decorations);
+    return FitIntoArea(frame, AvailableArea(reference)).topLeft();
+}

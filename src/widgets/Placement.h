@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+
+class QWidget;
+
+// Moves a top-level window just enough to lie within its screen's available area; a window
+// that lies within it already stays where it is.
+void KeepOnScreen(QWidget* window);
+
+// The outer top-left corner for a window of `clientSize` wanted at `corner`, moved just enough
+// to lie within the available area of `reference`'s screen. The window is taken to have the
+// same decorations as `reference`, whose frame is known while the new one is not yet shown.
+QPoint CornerOnScreen(const QWidget* reference, QPoint corner, QSize clientSize);

@@ -1,0 +1,45 @@
+#include <QtTest>
+
+#include "common/ScreenFit.h"
+
+class TestScreenFit : public QObject {
+    Q_OBJECT
+private slots:
+    void fitIntoArea_data();
+    void fitIntoArea();
+};
+
+void TestScreenFit::fitIntoArea_data() {
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("expected");
+    const QRect screen(0, 0, 640, 400);  // 1280 x 800 at scale 2
+    QTest::newRow("fits: stays") << QRect(271, 50, 233, 296) << screen << QRect(271, 50, 233, 296);
+    QTest::newRow("touching the edges: stays") << QRect(0, 0, 640, 400) << screen << screen;
+    QTest::newRow("bottom off: up just enough")
+        << QRect(271, 131, 233, 296) << screen << QRect(271, 104, 233, 296);
+    QTest::newRow("right off: left just enough")
+        << QRect(500, 50, 233, 296) << screen << QRect(407, 50, 233, 296);
+    QTest::newRow("top and left off: down and right")
+        << QRect(-20, -5, 233, 296) << screen << QRect(0, 0, 233, 296);
+    QTest::newRow("both ways off")
+        << QRect(600, 300, 233, 296) << screen << QRect(407, 104, 233, 296);
+    QTest::newRow("taller than the area: top edge kept inside")
+        << QRect(100, 50, 233, 500) << screen << QRect(100, 0, 233, 500);
+    QTest::newRow("area with a panel on top")
+        << QRect(271, 10, 233, 296) << QRect(0, 30, 640, 370) << QRect(271, 30, 233, 296);
+    QTest::newRow("second screen to the right")
+        << QRect(1500, 700, 233, 296) << QRect(1280, 0, 1024, 768) << QRect(1500, 472, 233, 296);
+    QTest::newRow("no area known: stays")
+        << QRect(271, 131, 233, 296) << QRect() << QRect(271, 131, 233, 296);
+}
+
+void TestScreenFit::fitIntoArea() {
+    QFETCH(QRect, frame);
+    QFETCH(QRect, area);
+    QFETCH(QRect, expected);
+    QCOMPARE(FitIntoArea(frame, area), expected);
+}
+
+QTEST_GUILESS_MAIN(TestScreenFit)
+#include "tst_screenfit.moc"

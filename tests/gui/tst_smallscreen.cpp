@@ -1,0 +1,74 @@
+// The windows on a 1280 x 800 screen at scale 2: ctest gives this test such a screen
+// (QT_SCALE_FACTOR=2 and an offscreen screen of that size), 640 x 400 logical pixels, on
+// which the fixed start position leaves the bottom of the window off the screen.
+
+#include <QtTest>
+
+#include <QPushButton>
+#include <QScreen>
+#include <memory>
+
+#include "mainwindow/frmVorn.h"
+#include "support/GuiTest.h"
+
+class TestSmallScreen : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void windowAndDialogLieWithinTheScreen();
+};
+
+void TestSmallScreen::initTestCase() {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    if (area.size() != QSize(640, 400)) {
+        QSKIP(qPrintable(QStringLiteral("needs the 1280 x 800 screen at scale 2 that ctest sets "
+                                        "up; this screen is %1 x %2 logical pixels")
+                             .arg(area.width())
+                             .arg(area.height())));
+    }
+}
+
+void TestSmallScreen::windowAndDialogLieWithinTheScreen() {
+    GuiTest::ScopedCurrentDir dir;
+    frmVorn window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const QRect area = window.screen()->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("window at %1,%2 to %3,%4")
+                                                  .arg(frame.left())
+                                                  .arg(frame.top())
+                                                  .arg(frame.right())
+                                                  .arg(frame.bottom())));
+    // Moved just enough: up to the bottom edge, the left edge where it was designed.
+    QCOMPARE(window.geometry().left(), 272);
+    QCOMPARE(frame.bottom(), area.bottom());
+
+    bool opened = false;
+    GuiTest::OnNextModal([&](QWidget* dialog) {
+        opened = true;
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        const QRect box = dialog->frameGeometry();
+        QVERIFY2(area.contains(box), qPrintable(QStringLiteral("dialog at %1,%2 to %3,%4")
+                                                    .arg(box.left())
+                                                    .arg(box.top())
+                                                    .arg(box.right())
+                                                    .arg(box.bottom())));
+        // Still over the main window's left edge; up just enough for its greater height.
+        QCOMPARE(box.left(), window.frameGeometry().left());
+        QCOMPARE(box.bottom(), area.bottom());
+        // The colour bars and the swatches are within reach.
+        for (const char* name : {"hsbB", "lblBkC", "cmdUn"}) {
+            auto* w = dialog->findChild<QWidget*>(QLatin1String(name));
+            QVERIFY2(w, name);
+            const QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
+            QVERIFY2(area.contains(r), name);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // "取消"
+    });
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdSet")), Qt::LeftButton);
+    QVERIFY(opened);
+}
+
+VX_GUI_TEST_MAIN(TestSmallScreen)
+#include "tst_smallscreen.moc"
