@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two windows with one Ming face at a time: nothing cut, nothing hidden behind the
 // result-area buttons. ctest runs this once with each face alone (VX_LAYOUT_FONT names it,
 // FONTCONFIG_FILE shows only its folder) and once with the fonts the machine has.

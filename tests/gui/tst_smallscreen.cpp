@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows on a 1280 x 800 screen at scale 2: ctest gives this test such a screen
 // (QT_SCALE_FACTOR=2 and an offscreen screen of that size), 640 x 400 logical pixels, on
 // which the fixed start position leaves the bottom of the window off the screen.
