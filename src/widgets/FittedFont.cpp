@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QGroupBox>
@@ -17,7 +18,18 @@ namespace {
 constexpr int kSmallestPixels = 8;
 constexpr qreal kSmallestPoints = 6;
 
-// Where a frame's caption ink ends, and the top of the highest control beneath the caption.
+// Whether a control hides what lies behind it: option buttons, check boxes and labels draw
+// only their mark and text, the others their whole rectangle.
+bool Covers(const QWidget* control) {
+    if (qobject_cast<const QLabel*>(control)) return control->autoFillBackground();
+    if (auto* button = qobject_cast<const QAbstractButton*>(control)) {
+        return !button->inherits("QRadioButton") && !button->inherits("QCheckBox");
+    }
+    return true;
+}
+
+// Where a frame's caption ink ends, and the top of the highest control that lies beneath
+// the caption and would hide part of it.
 struct FrameCaptionRoom {
     qreal InkBottom = 0;
     int ControlTop = 0;
@@ -40,7 +52,7 @@ FrameCaptionRoom CaptionRoomOf(const QGroupBox* frame, const QFont& font) {
         label.top() + metrics.ascent() + metrics.tightBoundingRect(frame->title()).bottom();
     room.ControlTop = frame->height();
     for (const QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child->geometry().left() <= label.right() &&
+        if (Covers(child) && child->geometry().left() <= label.right() &&
             child->geometry().right() >= label.left()) {
             room.ControlTop = std::min(room.ControlTop, child->y());
         }
@@ -72,8 +84,7 @@ QFont FitToWidth(QFont font, const QString& text, qreal width) {
 void FitLabelCaptions(QWidget* window) {
     for (QLabel* label : window->findChildren<QLabel*>()) {
         if (label->text().isEmpty()) continue;
-        // One pixel to spare: drawn at another pixel ratio a text can come out a little wider.
-        const qreal room = label->contentsRect().width() - 1;
+        const qreal room = label->contentsRect().width();
         if (QFontMetricsF(label->font()).horizontalAdvance(label->text()) > room) {
             label->setFont(FitToWidth(label->font(), label->text(), room));
         }
@@ -87,8 +98,9 @@ void FitLabelCaptions(QWidget* window) {
         const qreal top = baseline + ink.top();
         const qreal bottom = baseline + ink.bottom();
         if (top >= 0 && bottom <= height) continue;
+        // The label centres its line in its contents: a margin below of twice the rise.
         const int raise = qRound((top + bottom - height) / 2);
-        if (raise > 0) label->setContentsMargins(0, -raise, 0, raise);
+        if (raise > 0) label->setContentsMargins(0, 0, 0, 2 * raise);
     }
 }
 
@@ -99,8 +111,7 @@ void FitListItems(QComboBox* list) {
     const qreal room =
         list->style()
             ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list)
-            .width() -
-        1;
+            .width();
     const QFontMetricsF metrics(list->font());
     QString widest;
     for (int i = 0; i < list->count(); ++i) {

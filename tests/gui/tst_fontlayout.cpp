@@ -79,7 +79,7 @@ CaptionFit FitOf(QWidget* w) {
 }
 
 // Where a frame's caption ends as drawn (the controls inside hidden), and the top of the
-// highest control beneath the caption, in logical pixels.
+// highest control beneath the caption that would hide part of it, in logical pixels.
 struct FrameCaption {
     qreal Bottom = 0;
     int ControlTop = 0;
@@ -97,7 +97,11 @@ FrameCaption DrawnCaption(QGroupBox* frame) {
     caption.ControlTop = frame->height();
     const QList<QWidget*> inside = frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (QWidget* c : inside) {
-        if (c->x() <= label.right() && c->geometry().right() >= label.left()) {
+        // Option buttons, check boxes and plain labels draw only their mark and text.
+        const bool covers = qobject_cast<QLabel*>(c)
+                                ? c->autoFillBackground()
+                                : !c->inherits("QRadioButton") && !c->inherits("QCheckBox");
+        if (covers && c->x() <= label.right() && c->geometry().right() >= label.left()) {
             caption.ControlTop = std::min(caption.ControlTop, c->y());
         }
     }

@@ -296,7 +296,7 @@ void tst_frmSet::fontsAndColours() {
     // sized down until it fits; every other control keeps the designed font.
     const QFont designed = ming ? MingFont(9.75) : d->font();
     auto* label = qobject_cast<QLabel*>(w);
-    const qreal room = label ? label->contentsRect().width() - 1 : 0;
+    const qreal room = label ? label->contentsRect().width() : 0;
     if (label && QFontMetricsF(designed).horizontalAdvance(label->text()) > room) {
         QVERIFY(w->font().pointSizeF() < designed.pointSizeF());
         QVERIFY(QFontMetricsF(w->font()).horizontalAdvance(label->text()) <= room);

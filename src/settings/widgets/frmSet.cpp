@@ -198,10 +198,6 @@ void frmSet::BuildControls() {
         w->setFont(ming);
     }
     for (QLineEdit* box : {txtUp, txtDown, txtPan}) box->setFont(mingBold);
-    // A caption wider than its label, as lblPn2's in the Ming faces at 9.75 pt, is sized down
-    // so that it reads whole, closing parenthesis included.
-    FitLabelCaptions(this);
-    FitFrameCaptions(this);
 
     // Colours.
     for (QWidget* w : findChildren<QWidget*>()) w->setPalette(base);
@@ -281,6 +277,12 @@ void frmSet::BuildControls() {
                               lblVoC,  lblNsC,     lblLkC,       lblBkC};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
     cmdNo->setFocus();
+
+    // Last, with every control as it will be drawn: a caption wider than its label, as
+    // lblPn2's in the Ming faces at 9.75 pt, is sized down so that it reads whole, closing
+    // parenthesis included; a frame's caption likewise where a control in front would cut it.
+    FitLabelCaptions(this);
+    FitFrameCaptions(this);
 }
 
 void frmSet::Load() {
