@@ -2,12 +2,15 @@
 #include "widgets/FittedFont.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
@@ -17,6 +20,34 @@ namespace {
 // Below this a caption is no longer worth reading; it then stays cut instead.
 constexpr int kSmallestPixels = 8;
 constexpr qreal kSmallestPoints = 6;
+
+// The first and the last row past the ink of a label's caption, laid out as the label lays
+// it out, relative to the label's top and not cut off at its edges.
+std::pair<int, int> InkRows(const QLabel* label) {
+    const int pad = label->height();
+    QImage image(label->width(), label->height() + 2 * pad, QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(label->font());
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(0, pad, label->width(), label->height()),
+                     int(label->alignment()) | Qt::TextDontClip, label->text());
+    painter.end();
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* row = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            if (row[x] < 160) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+        }
+    }
+    if (first < 0) return {0, 0};
+    return {first - pad, last + 1 - pad};
+}
 
 // Whether a control hides what lies behind it: option buttons, check boxes and labels draw
 // only their mark and text, the others their whole rectangle.
@@ -89,18 +120,17 @@ void FitLabelCaptions(QWidget* window) {
             label->setFont(FitToWidth(label->font(), label->text(), room));
         }
         // A label centres the font's line, not its ink. In a face whose line is much taller
-        // than its ink (Noto CJK) the ink sits low, and a label as short as the design's cuts
-        // off its foot; such a caption is raised until its ink is centred.
-        const QFontMetricsF metrics(label->font());
-        const QRectF ink = metrics.tightBoundingRect(label->text());
-        const qreal height = label->height();
-        const qreal baseline = (height - metrics.height()) / 2 + metrics.ascent();
-        const qreal top = baseline + ink.top();
-        const qreal bottom = baseline + ink.bottom();
-        if (top >= 0 && bottom <= height) continue;
+        // than the label (Noto CJK) the ink sits low, and the label cuts off its foot; such a
+        // caption is raised until its ink is centred, so that it fits where it can and loses
+        // no more than a sliver at each edge where it cannot.
+        const int height = label->height();
+        if (QFontMetricsF(label->font()).height() <= height) continue;
+        const auto [top, bottom] = InkRows(label);
+        if (bottom <= height) continue;
+        const int raise = (top + bottom - height + 1) / 2;
+        if (raise <= 0) continue;
         // The label centres its line in its contents: a margin below of twice the rise.
-        const int raise = qRound((top + bottom - height) / 2);
-        if (raise > 0) label->setContentsMargins(0, 0, 0, 2 * raise);
+        label->setContentsMargins(0, 0, 0, 2 * raise);
     }
 }
 
