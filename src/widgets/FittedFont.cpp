@@ -21,14 +21,14 @@ namespace {
 constexpr int kSmallestPixels = 8;
 constexpr qreal kSmallestPoints = 6;
 
-// The first and the last row past the ink of a label's caption, laid out as the label lays
-// it out, relative to the label's top and not cut off at its edges.
-std::pair<int, int> InkRows(const QLabel* label) {
+// The first and the last row past the ink of a label's caption in `font`, laid out as the
+// label lays it out, relative to the label's top and not cut off at its edges.
+std::pair<int, int> InkRows(const QLabel* label, const QFont& font) {
     const int pad = label->height();
     QImage image(label->width(), label->height() + 2 * pad, QImage::Format_Grayscale8);
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter.setFont(label->font());
+    painter.setFont(font);
     painter.setPen(Qt::black);
     painter.drawText(QRect(0, pad, label->width(), label->height()),
                      int(label->alignment()) | Qt::TextDontClip, label->text());
@@ -120,17 +120,17 @@ void FitLabelCaptions(QWidget* window) {
             label->setFont(FitToWidth(label->font(), label->text(), room));
         }
         // A label centres the font's line, not its ink. In a face whose line is much taller
-        // than the label (Noto CJK) the ink sits low, and the label cuts off its foot; such a
-        // caption is raised until its ink is centred, so that it fits where it can and loses
-        // no more than a sliver at each edge where it cannot.
-        const int height = label->height();
-        if (QFontMetricsF(label->font()).height() <= height) continue;
-        const auto [top, bottom] = InkRows(label);
-        if (bottom <= height) continue;
-        const int raise = (top + bottom - height + 1) / 2;
-        if (raise <= 0) continue;
-        // The label centres its line in its contents: a margin below of twice the rise.
-        label->setContentsMargins(0, 0, 0, 2 * raise);
+        // than a label as short as the design's (Noto CJK) the ink reaches past the label's
+        // foot; such a caption is sized down until its ink lies within the label, give or take
+        // the pixel row that the Ming faces' own ink overhangs there too.
+        const qreal smallest = label->font().pointSizeF() - 2;
+        QFont font = label->font();
+        while (QFontMetricsF(font).height() > label->height() && font.pointSizeF() > smallest) {
+            const auto [top, bottom] = InkRows(label, font);
+            if (top >= -1 && bottom <= label->height() + 1) break;
+            font.setPointSizeF(font.pointSizeF() - 0.25);
+        }
+        if (font != label->font()) label->setFont(font);
     }
 }
 
