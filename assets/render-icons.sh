@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders assets/vornix.svg into the PNG sizes of the desktop's icon theme, and the window
 # icon's sizes into raw RGBA pixels for the program's resources. Run after changing the SVG
 # and commit the results: the build itself needs no SVG renderer or image decoder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The work behind each click, timed with Google Benchmark: one 60 Hz frame is 16.7 ms.
 #include <benchmark/benchmark.h>
 

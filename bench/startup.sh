@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up of Vornix against the floor of any Qt Widgets program: a bare window of the same
 # size with one CJK label in the default font ("bare"). A second bare window with the Ming
 # family list that Vornix uses ("bare Ming") shows what the font alone costs. For each start:

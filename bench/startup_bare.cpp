@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick: a bare window of frmVorn's size with one CJK label in the default font, the
 // floor of any Qt Widgets program that shows Chinese text. With --ming the window takes the
 // Ming family list that Vornix uses instead, which shows what that list costs by itself.

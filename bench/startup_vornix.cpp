@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // main.cpp's start-up, timed to the first painted frame of frmVorn.
 #include <QApplication>
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installation; the Debian package is built from debian/ with dpkg-buildpackage.
 #
 # The program goes to bin beside vornix-desktop, the desktop entry's command: it starts the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target's entry point over files and folders of inputs, without libFuzzer:
 // the seeds and every earlier finding become part of the normal test run.
 

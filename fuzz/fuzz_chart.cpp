@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis command and DrawControlChart on any box texts, log and settings file: no
 // crash, no undefined behaviour, every coordinate finite, Height and Weight put back.
 

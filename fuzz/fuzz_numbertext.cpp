@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The leading-number parse and the two number-to-text forms.
 
 #include <cmath>

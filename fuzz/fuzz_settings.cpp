@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LoadSettingsFile on any file content, then SaveSettingsFile: always the 23-line form; the
 // texts are those of their lines as a plain splitter at CR LF, LF and lone CR finds them; a
 // second load and save gives the same bytes and the same texts and whole numbers, whatever

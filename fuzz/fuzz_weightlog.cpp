@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LoadWeightLog on any file content, then SaveWeightLog: always the full 30-line form; every
 // date is the text of its line as a plain splitter at CR LF, LF and lone CR finds it; a
 // second load and save gives the same bytes and the same dates, whatever line ends the

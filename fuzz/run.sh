@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang and runs each for a bounded time; fails on any
 # finding (crash, sanitizer report or broken property), whose input is kept under
 # <build>/artifacts/<target>/ for a regression test.

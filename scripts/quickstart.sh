@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up a Debian 12 machine for Vornix, builds it, and then either starts the program
 # in the current folder (run) or runs the whole test suite headless (test).
 #   scripts/quickstart.sh run | test

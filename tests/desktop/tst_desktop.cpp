@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window icon and the desktop entry's start command.
 #include <QDir>
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves that cannot be written: a folder in the file's place, a read-only folder, a write
 // error and a full disk. The clear message comes, the old file stays as it was, and once
 // the cause is gone the next command works.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inputs the fuzzers found, kept as plain tests of the behaviour that mends them.
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A huge hwdata.csv or vxset.ini costs little: only the lines that count are read, and when
 // they run past the bound the file is refused after that many bytes, never cut. Memory stays
 // within the bound, and the program goes on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A save killed at any moment leaves the file whole: either all of the old content or all
 // of the new, never a mixture, a cut or nothing.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves a full log to argv[1], but is killed by SIGKILL as soon as the write reaches
 // argv[2] bytes: a crash in the middle of a save, at a point the test knows.
 
