@@ -147,9 +147,7 @@ private slots:
 private:
     template <typename T>
     T* Child(const char* name) {
-        T* w = m_window->findChild<T*>(QLatin1String(name));
-        if (!w) qFatal("no control %s", name);
-        return w;
+        return GuiTest::Control<T>(m_window.get(), name);
     }
 
     std::unique_ptr<GuiTest::ScopedCurrentDir> m_dir;

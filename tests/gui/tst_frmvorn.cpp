@@ -58,9 +58,7 @@ private slots:
 private:
     template <typename T>
     T* Child(const char* name) {
-        T* w = m_window->findChild<T*>(QLatin1String(name));
-        if (!w) qFatal("no control %s", name);
-        return w;
+        return GuiTest::Control<T>(m_window.get(), name);
     }
     QStringList Items() {
         QStringList items;

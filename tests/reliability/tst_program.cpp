@@ -113,9 +113,7 @@ private slots:
 private:
     template <typename T>
     T* Child(const char* name) {
-        T* w = m_window->findChild<T*>(QLatin1String(name));
-        if (!w) qFatal("no control %s", name);
-        return w;
+        return GuiTest::Control<T>(m_window.get(), name);
     }
     void StartWindow() {
         m_window = std::make_unique<frmVorn>();

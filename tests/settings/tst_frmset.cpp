@@ -98,9 +98,7 @@ private:
     frmSet* Open(const ChartSettings& settings);
     template <typename T>
     T* C(const char* name) {
-        T* w = m_dialog->findChild<T*>(QLatin1String(name));
-        if (!w) qFatal("no control %s", name);
-        return w;
+        return GuiTest::Control<T>(m_dialog.get(), name);
     }
     void Type(const char* box, const QString& text);
     void ClickBarArrow(const char* bar, QStyle::SubControl arrow);

@@ -153,6 +153,15 @@ inline void FailOnStrayModal() {
 
 using TestFiles::ScopedCurrentDir;
 
+// The control of that name below `root`; a missing one ends the run, as every later step
+// would fail on it.
+template <typename T>
+T* Control(const QObject* root, const char* name) {
+    T* w = root->findChild<T*>(QLatin1String(name));
+    if (!w) qFatal("no control %s", name);
+    return w;
+}
+
 // Before the application exists: a GUI test started by hand on a machine without a
 // display runs offscreen, as under ctest.
 inline void PrepareEnvironment() {
