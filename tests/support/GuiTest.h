@@ -61,7 +61,13 @@ inline void OnNextModal(std::function<void(QWidget*)> answer, int timeoutMs = 50
             --Detail::PendingAnswers();
             Detail::AnsweredModals().append(modal);
             QPointer<QWidget> guard(modal);
-            answer(modal);
+            // A modal is found as soon as it is modal, which on a slow run is before it is
+            // shown and has the focus; a user, and so the answer, acts only after that.
+            if (!QTest::qWaitFor([&] { return !guard || guard->isActiveWindow(); }, 2000)) {
+                QTest::qFail("the modal window was never shown with the focus", __FILE__, __LINE__);
+            } else if (guard) {
+                answer(modal);
+            }
             // A failed check inside `answer` returns early: close the window anyway, so the
             // failure is reported instead of the run hanging in its event loop.
             if (guard && guard->isVisible()) Detail::Dismiss(guard);
