@@ -177,6 +177,7 @@ void frmVorn::BuildControls() {
     Place(fraMode, 60, 1440, 3340, 555);
     auto* list = Make<DropDownList>(fraMode, "cboMode");
     list->SetColors(QColor(255, 255, 192), QColor(0, 0, 64));
+    list->FitItemsOnceDrawn();
     cboMode = list;
     Place(cboMode, 1150, 165, 2080, 315);
     lblMode = Make<QLabel>(fraMode, "lblMode", QStringLiteral("測量方式："));
@@ -224,7 +225,6 @@ void frmVorn::BuildControls() {
                                                  {"理想體重計算法", 2},    {"BMI 身體質量指數", 3},
                                                  {"LOEENZ 體重測試法", 0}, {"性感黃金比例", 0}};
     for (const auto& [text, value] : items) cboMode->addItem(QString::fromUtf8(text), value);
-    FitListItems(cboMode);
 
     // Enter clicks only the focused button; no button is the default or the cancel button.
     for (QPushButton* b : {cmdClean, cmdSet, cmdRun, cmdLoad, cmdAns}) b->setAutoDefault(true);

@@ -4,6 +4,9 @@
 #include <QAbstractItemView>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QTimer>
+
+#include "widgets/FittedFont.h"
 
 DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
@@ -27,7 +30,18 @@ void DropDownList::SetColors(const QColor& background, const QColor& text) {
     m_listPalette = p;
 }
 
+void DropDownList::FitItemsOnceDrawn() {
+    m_fitPending = true;
+}
+
+void DropDownList::FitItemsNow() {
+    if (!m_fitPending) return;
+    m_fitPending = false;
+    FitListItems(this);
+}
+
 void DropDownList::showPopup() {
+    FitItemsNow();
     if (m_listPalette) {
         view()->setPalette(*m_listPalette);
         view()->window()->setPalette(*m_listPalette);
@@ -49,4 +63,8 @@ void DropDownList::paintEvent(QPaintEvent*) {
         style()->subControlRect(QStyle::CC_ComboBox, &field, QStyle::SC_ComboBoxEditField, this);
     painter.fillRect(text, palette().color(QPalette::Base));
     painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
+    if (m_fitPending && !m_fitQueued) {
+        m_fitQueued = true;
+        QTimer::singleShot(0, this, &DropDownList::FitItemsNow);
+    }
 }

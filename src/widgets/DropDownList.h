@@ -18,9 +18,18 @@ public:
 
     void showPopup() override;
 
+    // Sizes the font as FitListItems does, but only once the box has first been drawn:
+    // measuring every item shapes texts that the first frame does not show (about a tenth of
+    // the start-up's instructions). A list opened before then is sized as it opens.
+    void FitItemsOnceDrawn();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void FitItemsNow();
+
     std::optional<QPalette> m_listPalette;
+    bool m_fitPending = false;
+    bool m_fitQueued = false;
 };

@@ -274,6 +274,8 @@ void TestFontLayout::captionsFit() {
     }
     auto* w = window->findChild<QWidget*>(name);
     QVERIFY(w);
+    // The method list is sized just after it is first drawn.
+    if (qobject_cast<QComboBox*>(w)) QTRY_VERIFY(FitOf(w).Needed <= FitOf(w).Room);
     const CaptionFit fit = FitOf(w);
     QVERIFY(fit.Needed > 0);
     QVERIFY2(fit.Needed <= fit.Room,
