@@ -19,8 +19,8 @@ public:
     void showPopup() override;
 
     // Sizes the font as FitListItems does, but only once the box has first been drawn:
-    // measuring every item shapes texts that the first frame does not show (about a tenth of
-    // the start-up's instructions). A list opened before then is sized as it opens.
+    // measuring every item shapes texts that the first frame does not show (2.7 M instructions,
+    // a fortieth of the start-up's). A list opened before then is sized as it opens.
     void FitItemsOnceDrawn();
 
 protected:
