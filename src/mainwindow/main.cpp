@@ -7,9 +7,9 @@
 #include <optional>
 
 #include "common/Version.h"
+#include "mainwindow/DataFolderClaim.h"
 #include "mainwindow/frmVorn.h"
 #include "widgets/Application.h"
-#include "widgets/DataFolderClaim.h"
 
 namespace {
 

@@ -38,6 +38,17 @@ struct CaptionFit {
     qreal Needed = 0;
 };
 
+// Where the style puts a frame's caption.
+QRect CaptionRect(const QGroupBox* frame) {
+    QStyleOptionGroupBox opt;
+    opt.initFrom(frame);
+    opt.text = frame->title();
+    opt.lineWidth = 1;
+    opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    return frame->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel,
+                                          frame);
+}
+
 CaptionFit FitOf(QWidget* w) {
     CaptionFit fit;
     QStyle* style = w->style();
@@ -45,13 +56,7 @@ CaptionFit FitOf(QWidget* w) {
         fit.Room = label->contentsRect().width();
         fit.Needed = QFontMetricsF(label->font()).horizontalAdvance(label->text());
     } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
-        QStyleOptionGroupBox opt;
-        opt.initFrom(group);
-        opt.text = group->title();
-        opt.lineWidth = 1;
-        opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-        const QRect title =
-            style->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, group);
+        const QRect title = CaptionRect(group);
         fit.Room = std::min(title.width(), group->width() - title.left());
         fit.Needed = QFontMetricsF(group->font()).horizontalAdvance(group->title());
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
@@ -86,13 +91,7 @@ struct FrameCaption {
 };
 
 FrameCaption DrawnCaption(QGroupBox* frame) {
-    QStyleOptionGroupBox opt;
-    opt.initFrom(frame);
-    opt.text = frame->title();
-    opt.lineWidth = 1;
-    opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-    const QRect label =
-        frame->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, frame);
+    const QRect label = CaptionRect(frame);
     FrameCaption caption;
     caption.ControlTop = frame->height();
     const QList<QWidget*> inside = frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);

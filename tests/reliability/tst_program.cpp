@@ -13,10 +13,10 @@
 
 #include "ReliabilitySupport.h"
 #include "chart/widgets/ChartSurface.h"
+#include "mainwindow/DataFolderClaim.h"
 #include "mainwindow/frmVorn.h"
 #include "settings/Star.h"
 #include "support/GuiTest.h"
-#include "widgets/DataFolderClaim.h"
 
 using namespace Reliability;
 using TestFiles::DaysLogFile;

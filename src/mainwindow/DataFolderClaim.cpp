@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "widgets/DataFolderClaim.h"
+#include "mainwindow/DataFolderClaim.h"
 
 #include <QMessageBox>
 
