@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <vector>
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+// hwhistory.csv: every entry ever recorded, beside the 30-day log, which forgets.
+//   date,height_cm,weight_kg,log            header line
+//   2026-12-25,170,62.5,1                   one line per recorded day, oldest first
+// UTF-8 without a BOM, CR LF line ends, the numbers in the log's number-to-text form.
+// Log numbers start at 1 and grow by one with every new log; at most one line per date
+// within one log.
+
+struct HistoryEntry {
+    QDate Date;
+    double Height = 0;
+    float Weight = 0;  // single precision, as the log holds it
+    int Log = 1;
+    friend bool operator==(const HistoryEntry&, const HistoryEntry&) = default;
+};
+
+inline const QString kHistoryFile = QStringLiteral("hwhistory.csv");
+
+struct HistoryRead {
+    bool Ok = false;
+    std::vector<HistoryEntry> Entries;  // file order: by date, oldest first
+    int BadLine = 0;                    // 1-based line that is not a valid entry, or 0
+    QString Problem;                    // why it could not be read, for the user
+    int CurrentLog() const;             // the highest log number, 1 for an empty history
+};
+
+// A missing file reads as an empty history.
+HistoryRead ReadHistory(const QString& path = kHistoryFile);
+// The plain form: header, then the entries ordered by date (then log).
+QByteArray HistoryBytes(const std::vector<HistoryEntry>& entries);
