@@ -17,16 +17,6 @@ namespace DataFolder {
 
 namespace {
 
-constexpr qsizetype kRandomLetters = 6;
-
-bool IsLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool IsCapital(char c) {
-    return c >= 'A' && c <= 'Z';
-}
-
 // Only regular files with no other name, of a size a save can write: never a folder, a link,
 // or a file someone linked to keep.
 void RemoveStaleTemporaries(int folder, const QList<QByteArray>& files) {
@@ -40,7 +30,7 @@ void RemoveStaleTemporaries(int folder, const QList<QByteArray>& files) {
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
         bool ours = false;
-        for (const QByteArray& file : files) ours = ours || IsStaleTemporary(name, file);
+        for (const QByteArray& file : files) ours = ours || SafeFile::IsTemporaryName(name, file);
         struct stat st {};
         if (ours && ::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_size <= SafeFile::kMaxReadBytes) {
@@ -52,27 +42,13 @@ void RemoveStaleTemporaries(int folder, const QList<QByteArray>& files) {
 
 }  // namespace
 
-bool IsStaleTemporary(const QByteArray& name, const QByteArray& file) {
-    if (name.size() != file.size() + 1 + kRandomLetters || !name.startsWith(file + '.')) {
-        return false;
-    }
-    const QByteArray letters = name.right(kRandomLetters);
-    int capitals = 0;
-    for (const char c : letters) {
-        if (!IsLetter(c)) return false;
-        capitals += IsCapital(c);
-    }
-    const bool oneCase = capitals == 0 || capitals == kRandomLetters;
-    const bool titled = capitals == 1 && IsCapital(letters[0]);
-    return !oneCase && !titled;
-}
-
 Claim::~Claim() {
     if (m_fd >= 0) ::close(m_fd);
 }
 
 Claim::Result Claim::Take(const QStringList& files, const QString& folder) {
     if (m_fd >= 0) return Claimed;
+    // "." by default: the current folder itself, never its name.
     const int fd =
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return NotLockable;

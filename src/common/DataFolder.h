@@ -24,19 +24,13 @@ public:
     Claim& operator=(const Claim&) = delete;
 
     // Once claimed, removes what saves of the `files` interrupted by a kill or a crash left
-    // in the folder (see IsStaleTemporary): with the claim held, no save of this program is
-    // running there.
+    // in the folder: only the hidden temporaries of SafeFile::IsTemporaryName, so a copy a
+    // person keeps beside a file ("hwdata.csv.OldLog") is never touched. With the claim held,
+    // no save of this program is running there.
     Result Take(const QStringList& files, const QString& folder = QStringLiteral("."));
 
 private:
     int m_fd = -1;
 };
-
-// True for the temporary file a save of `file` writes before it renames it into place:
-// "<file>." and six random letters, as QSaveFile names it. A name a person would give a
-// copy ("backup", "Backup", "BACKUP") is never taken for one: six letters of one case, or a
-// capital and five small letters, do not count. About one temporary name in 21 looks like
-// that and is left in place; a lost copy would be worse than a stray file.
-bool IsStaleTemporary(const QByteArray& name, const QByteArray& file);
 
 }  // namespace DataFolder

@@ -3,14 +3,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 namespace SafeFile {
 
@@ -66,6 +66,11 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int Get() const { return m_fd; }
+    int Release() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
 
 private:
     int m_fd;
@@ -84,15 +89,154 @@ void KeepOwnerAndMode(int fd, const struct stat& old) {
     ::fchmod(fd, old.st_mode & 07777);
 }
 
-// The rename that replaced the file lasts only once its folder is on disk too. Best effort:
-// by now the new content is complete in place and is what every later read sees, so a
-// failure here is not reported as a failed save; a power cut before the folder reaches the
-// disk can bring back the old file, whole.
-void SyncFolder(const QString& folder) {
-    const int fd = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+constexpr char kMarker[] = ".vornix-";
+constexpr qsizetype kMarkerSize = sizeof kMarker - 1;
+constexpr qsizetype kRandomChars = 6;
+constexpr int kNameAttempts = 100;
+constexpr int kMaxLinks = 40;  // as the kernel's own limit on a chain of links
+
+bool IsRandomChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+QByteArray NewTemporaryName(const QByteArray& file) {
+    static const char chars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray name = '.' + file + kMarker;
+    for (qsizetype i = 0; i < kRandomChars; ++i) {
+        name += chars[QRandomGenerator::system()->bounded(int(sizeof chars - 1))];
+    }
+    return name;
+}
+
+// The folder a name lies in, as a descriptor (AT_FDCWD for a bare name, so that the current
+// folder is never opened by its name), and the name's last part in it.
+class Place {
+public:
+    Place() = default;
+    ~Place() { Reset(AT_FDCWD); }
+    Place(const Place&) = delete;
+    Place& operator=(const Place&) = delete;
+
+    int Folder() const { return m_folder; }
+    const QByteArray& Name() const { return m_name; }
+
+    // Follows a chain of links to the entry at its end, reading each link as bytes: a
+    // relative target counts from the folder of its link. False when a folder on the way
+    // cannot be opened or the chain does not end.
+    bool Resolve(const QByteArray& path) {
+        QByteArray name = path;
+        for (int hop = 0; hop <= kMaxLinks; ++hop) {
+            const qsizetype slash = name.lastIndexOf('/');
+            if (slash >= 0) {
+                const QByteArray folder = slash == 0 ? QByteArray("/") : name.left(slash);
+                const int fd =
+                    ::openat(m_folder, folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                if (fd < 0) return false;
+                Reset(fd);
+                name = name.mid(slash + 1);
+            }
+            if (name.isEmpty()) return false;
+            struct stat st {};
+            if (::fstatat(m_folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !S_ISLNK(st.st_mode)) {
+                m_name = name;
+                return true;
+            }
+            QByteArray target(PATH_MAX, '\0');
+            const ssize_t size =
+                ::readlinkat(m_folder, name.constData(), target.data(), std::size_t(PATH_MAX));
+            if (size <= 0 || size >= PATH_MAX) return false;
+            target.resize(qsizetype(size));
+            name = target;
+        }
+        return false;
+    }
+
+    // The rename that replaced the file lasts only once its folder is on disk too. Best
+    // effort: by now the new content is complete in place and is what every later read sees,
+    // so a failure here is not reported as a failed save; a power cut before the folder
+    // reaches the disk can bring back the old file, whole.
+    void SyncFolder() const {
+        if (m_folder != AT_FDCWD) {
+            ::fsync(m_folder);
+            return;
+        }
+        const Descriptor here(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (here.Get() >= 0) ::fsync(here.Get());
+    }
+
+private:
+    void Reset(int fd) {
+        if (m_folder >= 0) ::close(m_folder);
+        m_folder = fd;
+    }
+    int m_folder = AT_FDCWD;
+    QByteArray m_name;
+};
+
+bool WriteAll(int fd, const QByteArray& bytes) {
+    const char* data = bytes.constData();
+    std::size_t left = std::size_t(bytes.size());
+    while (left > 0) {
+        const ssize_t done = ::write(fd, data, left);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return false;  // a full disk, a write error, the file size limit
+        data += done;
+        left -= std::size_t(done);
+    }
+    return true;
+}
+
+enum class Outcome { Saved, Failed, NoUnnamedFile };
+
+// One save: the new content complete and synced under a temporary name beside the file,
+// then renamed over it. On failure the temporary file is gone and the file untouched.
+Outcome Replace(const Place& place, const QByteArray& bytes, const struct stat* old, bool unnamed) {
+    const int folder = place.Folder();
+    QByteArray temporary;
+    int raw = -1;
+    if (unnamed) {
+        // Never seen in the folder until it is complete: a kill leaves nothing behind.
+        raw = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (raw < 0) return Outcome::NoUnnamedFile;
+    } else {
+        for (int attempt = 0; raw < 0 && attempt < kNameAttempts; ++attempt) {
+            temporary = NewTemporaryName(place.Name());
+            raw = ::openat(folder, temporary.constData(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (raw < 0 && errno != EEXIST) return Outcome::Failed;
+        }
+        if (raw < 0) return Outcome::Failed;
+    }
+    Descriptor fd(raw);
+    const auto fail = [&] {
+        if (!temporary.isEmpty()) ::unlinkat(folder, temporary.constData(), 0);
+        return Outcome::Failed;
+    };
+    if (!WriteAll(fd.Get(), bytes)) return fail();
+    if (old) KeepOwnerAndMode(fd.Get(), *old);
+    // A disk that fails to store the data must not be reported as a save done.
+    if (::fdatasync(fd.Get()) != 0) return fail();
+    if (unnamed) {
+        // The unnamed file gets its hidden name only now, just before the rename.
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd.Get());
+        bool linked = false;
+        for (int attempt = 0; !linked && attempt < kNameAttempts; ++attempt) {
+            temporary = NewTemporaryName(place.Name());
+            linked = ::linkat(AT_FDCWD, self.constData(), folder, temporary.constData(),
+                              AT_SYMLINK_FOLLOW) == 0;
+            if (!linked && errno != EEXIST) break;
+        }
+        if (!linked) {
+            temporary.clear();
+            return Outcome::NoUnnamedFile;  // no /proc: written again under a name
+        }
+    }
+    if (::close(fd.Release()) != 0) return fail();
+    if (::renameat(folder, temporary.constData(), folder, place.Name().constData()) != 0) {
+        return fail();
+    }
+    return Outcome::Saved;
 }
 
 }  // namespace
@@ -102,34 +246,31 @@ Kind Probe(const QString& path) {
     return KindOf(Native(path), st);
 }
 
+bool IsTemporaryName(const QByteArray& name, const QByteArray& file) {
+    const QByteArray prefix = '.' + file + kMarker;
+    if (name.size() != prefix.size() + kRandomChars || !name.startsWith(prefix)) return false;
+    const QByteArray random = name.right(kRandomChars);
+    return std::all_of(random.cbegin(), random.cend(), IsRandomChar);
+}
+
 bool WriteWhole(const QString& path, const QByteArray& bytes) {
     if (bytes.size() > kMaxReadBytes) return false;
+    const QByteArray native = Native(path);
+    struct stat named {};
+    if (KindOf(native, named) == Kind::Refused) return false;
+    // The link stays; its target is replaced, with the temporary file beside the target.
+    Place place;
+    if (!place.Resolve(native)) return false;
     struct stat old {};
-    const Kind kind = KindOf(Native(path), old);
-    if (kind == Kind::Refused) return false;
-    // The folder where the rename happens: the link's target's, not the link's.
-    const QString target = kind == Kind::Regular ? QFileInfo(path).canonicalFilePath() : path;
+    const bool exists = ::fstatat(place.Folder(), place.Name().constData(), &old, 0) == 0;
+    if (exists && !S_ISREG(old.st_mode)) return false;
+    if (!exists && errno != ENOENT) return false;
 
-    QSaveFile file(path);  // follows links: the temporary file goes beside the target
-    // Never fall back to writing in place: that is exactly what loses data on a crash.
-    file.setDirectWriteFallback(false);
-    // Unbuffered, so that a short write shows here: with a buffer, a write cut short by a
-    // full disk only fails in commit()'s own flush, and Qt 6.4's commit() then still puts
-    // the truncated file in place of the old one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
-    const int fd = file.handle();
-    bool written = file.write(bytes) == bytes.size() && file.error() == QFileDevice::NoError;
-    if (written && kind == Kind::Regular) KeepOwnerAndMode(fd, old);
-    // Qt 6.4's commit() syncs too but ignores the result: a disk that fails to store the data
-    // would otherwise be reported as a save done.
-    written = written && ::fdatasync(fd) == 0;
-    if (!written) {
-        file.cancelWriting();
-        file.commit();
-        return false;
-    }
-    if (!file.commit()) return false;
-    SyncFolder(QFileInfo(target).absolutePath());
+    Outcome outcome = Replace(place, bytes, exists ? &old : nullptr, true);
+    if (outcome == Outcome::NoUnnamedFile)
+        outcome = Replace(place, bytes, exists ? &old : nullptr, false);
+    if (outcome != Outcome::Saved) return false;
+    place.SyncFolder();
     return true;
 }
 

@@ -24,8 +24,16 @@ Kind Probe(const QString& path);
 // old file stays whole, so a crash, a kill, a full disk or a failing disk loses nothing.
 // Through a link, the link stays and its target is replaced; the owner, group and mode of
 // the old file are kept when the process may set them. False, with nothing changed, when
-// the file cannot be written or is not a regular file.
+// the file cannot be written or is not a regular file. The path is used as bytes, relative
+// to the current folder, whose own name is never looked at: any folder name works.
 bool WriteWhole(const QString& path, const QByteArray& bytes);
+
+// The name of the temporary file a save of `file` writes before it renames it into place:
+// hidden, with the program's marker and six random letters or digits
+// (".hwdata.csv.vornix-a1B2c3"), a form no one gives a file of their own. Where the file
+// system allows it, the content is written into an unnamed file that gets this name only
+// just before the rename.
+bool IsTemporaryName(const QByteArray& name, const QByteArray& file);
 
 struct ReadLimits {
     // No default: a count of 0 would read nothing and make every file look empty.

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
@@ -75,6 +76,47 @@ int rename(const char* from, const char* to) {
     }
     static const auto next = Next<int (*)(const char*, const char*)>("rename");
     return next(from, to);
+}
+
+// The same for a save that renames relative to its folder's descriptor.
+int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
+    if (On("VX_KILL_AT_RENAME")) {
+        Note("killed at rename\n");
+        ::kill(::getpid(), SIGKILL);
+    }
+    static const auto next = Next<int (*)(int, const char*, int, const char*)>("renameat");
+    return next(fromFolder, from, toFolder, to);
+}
+
+// VX_NO_UNNAMED_FILE: the file system cannot hold an unnamed file (O_TMPFILE), as on many
+// network and older file systems: a save then writes a named temporary file.
+namespace {
+int OpenAt(const char* symbol, int folder, const char* name, int flags, va_list args) {
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? mode_t(va_arg(args, int)) : 0;
+    if ((flags & O_TMPFILE) == O_TMPFILE && On("VX_NO_UNNAMED_FILE")) {
+        Note("no unnamed file\n");
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    const auto next = Next<int (*)(int, const char*, int, ...)>(symbol);
+    return next(folder, name, flags, mode);
+}
+}  // namespace
+
+int openat(int folder, const char* name, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const int fd = OpenAt("openat", folder, name, flags, args);
+    va_end(args);
+    return fd;
+}
+
+int openat64(int folder, const char* name, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const int fd = OpenAt("openat64", folder, name, flags, args);
+    va_end(args);
+    return fd;
 }
 
 }  // extern "C"

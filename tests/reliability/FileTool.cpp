@@ -14,7 +14,7 @@
 #include <QCoreApplication>
 #include <QDate>
 
-#include "common/DataFolder.h"
+#include "mainwindow/DataFolderClaim.h"
 #include "settings/Star.h"
 #include "weightlog/RecordCommand.h"
 
@@ -54,7 +54,7 @@ int main(int argc, char* argv[]) {
     }
     if (command == QLatin1String("claim") && args.size() == 1) {
         DataFolder::Claim claim;
-        const auto result = claim.Take({kWeightLogFile, Star::kSettingsFile});
+        const auto result = claim.Take(DataFiles());
         Print(result == DataFolder::Claim::Claimed         ? QStringLiteral("claimed")
               : result == DataFolder::Claim::HeldByAnother ? QStringLiteral("held by another")
                                                            : QStringLiteral("not lockable"));

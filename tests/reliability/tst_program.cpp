@@ -179,17 +179,28 @@ void TestProgram::secondCopySaysSoAndEnds() {
 }
 
 // What saves killed before their rename left goes at the next start; copies a person made,
-// and the files themselves, stay.
+// named as Qt names a temporary file, and the files themselves, stay through three starts.
 void TestProgram::startClearsStaleTemporaries() {
     const QByteArray log = DaysLogFile({{"2024/03/30", "170", "61.5"}});
     QVERIFY(WriteFile(kWeightLogFile, log));
-    for (const char* name : {"hwdata.csv.aZafrR", "vxset.ini.QwErTy", "hwdata.csv.backup"}) {
+    QStringList copies = {QStringLiteral("hwdata.csv.OldLog"), QStringLiteral("hwdata.csv.JanFeb"),
+                          QStringLiteral("hwdata.csv.bakOLD"), QStringLiteral("vxset.ini.MyCopy"),
+                          QStringLiteral("hwdata.csv.aZafrR")};
+    for (const QString& copy : copies) QVERIFY(WriteFile(copy, copy.toLatin1()));
+    for (const char* name : {".hwdata.csv.vornix-aZ4frR", ".vxset.ini.vornix-QwErTy"}) {
         QVERIFY(WriteFile(QString::fromLatin1(name), log));
     }
-    Program program;
-    QVERIFY(StartedUp());
-    QCOMPARE(Leftovers(m_dir->Path(), kWeightLogFile),
-             (QStringList{QStringLiteral("hwdata.csv.backup"), Star::kSettingsFile}));
+    for (int start = 1; start <= 3; ++start) {
+        Program program;
+        QVERIFY(StartedUp());
+        program.Kill();
+        QStringList left = Leftovers(m_dir->Path(), kWeightLogFile);
+        left.sort();
+        QStringList expected = copies + QStringList{Star::kSettingsFile};
+        expected.sort();
+        QCOMPARE(left, expected);
+        for (const QString& copy : copies) QCOMPARE(ReadFile(copy), copy.toLatin1());
+    }
     QCOMPARE(ReadFile(kWeightLogFile), log);
 }
 

@@ -10,6 +10,8 @@
 
 #include "ReliabilitySupport.h"
 #include "common/DataFolder.h"
+#include "common/SafeFile.h"
+#include "mainwindow/DataFolderClaim.h"
 #include "settings/Star.h"
 #include "weightlog/RecordCommand.h"
 #include "weightlog/WeightLog.h"
@@ -49,13 +51,6 @@ CommandCase CaseOf(Command command) {
                     QStringLiteral("refused"), QStringLiteral("saved")};
     }
     return {};
-}
-
-void AddCommands() {
-    QTest::addColumn<int>("command");
-    QTest::newRow("record") << int(kRecordEntry);
-    QTest::newRow("new log") << int(kNewLog);
-    QTest::newRow("save settings") << int(kSettings);
 }
 
 // A claim held by a vx_filetool process until Release.
@@ -101,7 +96,7 @@ class TestSaveSync : public QObject {
     Q_OBJECT
 
 private slots:
-    void failedDataSync_data() { AddCommands(); }
+    void failedDataSync_data();
     void failedDataSync();
     void failedFolderSync();
     void killedBeforeRename_data();
@@ -109,23 +104,48 @@ private slots:
     void staleTemporaryNames_data();
     void staleTemporaryNames();
     void cleanupOnlyUnderTheClaim();
+    void userCopiesSurviveStarts();
     void oneClaimAtATime();
     void ownerAndModeKept_data();
     void ownerAndModeKept();
     void ownerNotAllowed();
 };
 
+// Each command, with the unnamed temporary file of ext4 and tmpfs, and with the named one
+// of file systems without O_TMPFILE.
+void AddCommandsAndTemporaries() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<bool>("named");
+    for (const auto& [name, command] :
+         {std::pair{"record", kRecordEntry}, std::pair{"new log", kNewLog},
+          std::pair{"save settings", kSettings}}) {
+        QTest::addRow("%s, unnamed temporary", name) << int(command) << false;
+        QTest::addRow("%s, named temporary", name) << int(command) << true;
+    }
+}
+
+QStringList WithTemporary(bool named, const QString& fault) {
+    return named ? QStringList{fault, QStringLiteral("VX_NO_UNNAMED_FILE")} : QStringList{fault};
+}
+
+void TestSaveSync::failedDataSync_data() {
+    AddCommandsAndTemporaries();
+}
+
 // The disk cannot store the data: the save fails as any failed write does, before the
 // rename, so the old file stays; the same command works once the disk does.
 void TestSaveSync::failedDataSync() {
     QFETCH(int, command);
+    QFETCH(bool, named);
     const CommandCase c = CaseOf(Command(command));
     QTemporaryDir dir;
     const QString path = dir.filePath(c.File);
     QVERIFY(WriteFile(path, c.Old));
 
-    const ToolRun failed = RunTool(dir.path(), c.Args, {QStringLiteral("VX_FAIL_FDATASYNC")});
+    const ToolRun failed =
+        RunTool(dir.path(), c.Args, WithTemporary(named, QStringLiteral("VX_FAIL_FDATASYNC")));
     QVERIFY2(failed.Injected.contains("fdatasync"), "the sync never ran");
+    QCOMPARE(failed.Injected.contains("no unnamed file"), named);
     QCOMPARE(failed.Output, c.Refused);
     QCOMPARE(ReadFile(path), c.Old);
     QCOMPARE(Leftovers(dir.path(), c.File), QStringList());
@@ -148,34 +168,31 @@ void TestSaveSync::failedFolderSync() {
 }
 
 void TestSaveSync::killedBeforeRename_data() {
-    QTest::addColumn<int>("command");
-    QTest::newRow("hwdata.csv") << int(kRecordEntry);
-    QTest::newRow("vxset.ini") << int(kSettings);
+    AddCommandsAndTemporaries();
 }
 
 // Killed between writing the temporary file and renaming it: the old file is whole, the
-// temporary file is left; the next start of the program removes it.
+// temporary file is left under its hidden name; the next start of the program removes it.
 void TestSaveSync::killedBeforeRename() {
     QFETCH(int, command);
+    QFETCH(bool, named);
     const CommandCase c = CaseOf(Command(command));
     QTemporaryDir dir;
     const QString path = dir.filePath(c.File);
     QVERIFY(WriteFile(path, c.Old));
 
-    const ToolRun killed = RunTool(dir.path(), c.Args, {QStringLiteral("VX_KILL_AT_RENAME")});
+    const ToolRun killed =
+        RunTool(dir.path(), c.Args, WithTemporary(named, QStringLiteral("VX_KILL_AT_RENAME")));
     QVERIFY(!killed.Finished);
     QVERIFY(killed.Injected.contains("killed at rename"));
+    QCOMPARE(killed.Injected.contains("no unnamed file"), named);
     QCOMPARE(ReadFile(path), c.Old);
     const QStringList left = Leftovers(dir.path(), c.File);
     QCOMPARE(left.size(), 1);
-    QCOMPARE(left[0].size(), c.File.size() + 7);
-    QVERIFY(left[0].startsWith(c.File + QLatin1Char('.')));
+    QVERIFY2(SafeFile::IsTemporaryName(left[0].toLatin1(), c.File.toLatin1()), qPrintable(left[0]));
 
     QCOMPARE(RunTool(dir.path(), {QStringLiteral("claim")}).Output, QStringLiteral("claimed"));
-    // About one name in 21 looks like one a person would give a copy, and stays.
-    const bool stale = DataFolder::IsStaleTemporary(left[0].toLatin1(), c.File.toLatin1());
-    if (!stale) qInfo("%s stays: it could be a person's copy", qPrintable(left[0]));
-    QCOMPARE(Leftovers(dir.path(), c.File), stale ? QStringList() : left);
+    QCOMPARE(Leftovers(dir.path(), c.File), QStringList());
     QCOMPARE(ReadFile(path), c.Old);
     QCOMPARE(RunTool(dir.path(), c.Args).Output, c.Done);
 }
@@ -184,33 +201,41 @@ void TestSaveSync::staleTemporaryNames_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("kind");  // file, folder, link or hard link (to hwdata.csv)
     QTest::addColumn<bool>("removed");
-    QTest::newRow("log temporary") << "hwdata.csv.aZafrR"
+    QTest::newRow("log temporary") << ".hwdata.csv.vornix-aZ4frR"
                                    << "file" << true;
-    QTest::newRow("settings temporary") << "vxset.ini.QwErTy"
+    QTest::newRow("settings temporary") << ".vxset.ini.vornix-QwErTy"
                                         << "file" << true;
-    QTest::newRow("capitals last") << "hwdata.csv.abcdEF"
-                                   << "file" << true;
+    QTest::newRow("digits only") << ".hwdata.csv.vornix-123456"
+                                 << "file" << true;
+    QTest::newRow("a copy named OldLog") << "hwdata.csv.OldLog"
+                                         << "file" << false;
+    QTest::newRow("a copy named JanFeb") << "hwdata.csv.JanFeb"
+                                         << "file" << false;
+    QTest::newRow("a copy named bakOLD") << "hwdata.csv.bakOLD"
+                                         << "file" << false;
+    QTest::newRow("a copy named MyCopy") << "vxset.ini.MyCopy"
+                                         << "file" << false;
     QTest::newRow("a copy named backup") << "hwdata.csv.backup"
                                          << "file" << false;
-    QTest::newRow("a copy named Backup") << "hwdata.csv.Backup"
-                                         << "file" << false;
-    QTest::newRow("a copy named BACKUP") << "vxset.ini.BACKUP"
-                                         << "file" << false;
-    QTest::newRow("five letters") << "hwdata.csv.aZafr"
-                                  << "file" << false;
-    QTest::newRow("seven letters") << "hwdata.csv.aZafrRq"
+    QTest::newRow("as Qt names its temporaries") << "hwdata.csv.aZafrR"
+                                                 << "file" << false;
+    QTest::newRow("not hidden") << "hwdata.csv.vornix-aZ4frR"
+                                << "file" << false;
+    QTest::newRow("five characters") << ".hwdata.csv.vornix-aZ4fr"
+                                     << "file" << false;
+    QTest::newRow("seven characters") << ".hwdata.csv.vornix-aZ4frRq"
+                                      << "file" << false;
+    QTest::newRow("a dash among them") << ".hwdata.csv.vornix-aZ-frR"
+                                       << "file" << false;
+    QTest::newRow("more after it") << ".hwdata.csv.vornix-aZ4frR.bak"
                                    << "file" << false;
-    QTest::newRow("a digit") << "hwdata.csv.aZ4frR"
-                             << "file" << false;
-    QTest::newRow("more after it") << "hwdata.csv.aZafrR.bak"
-                                   << "file" << false;
-    QTest::newRow("another file's") << "other.csv.aZafrR"
+    QTest::newRow("another file's") << ".other.csv.vornix-aZ4frR"
                                     << "file" << false;
-    QTest::newRow("a folder") << "hwdata.csv.dIrEcT"
+    QTest::newRow("a folder") << ".hwdata.csv.vornix-dIrEcT"
                               << "folder" << false;
-    QTest::newRow("a link") << "hwdata.csv.lInKeD"
+    QTest::newRow("a link") << ".hwdata.csv.vornix-lInKeD"
                             << "link" << false;
-    QTest::newRow("a second name of the log") << "hwdata.csv.hArDlK"
+    QTest::newRow("a second name of the log") << ".hwdata.csv.vornix-hArDlK"
                                               << "hard link" << false;
 }
 
@@ -233,8 +258,7 @@ void TestSaveSync::staleTemporaryNames() {
     }
 
     DataFolder::Claim claim;
-    QCOMPARE(claim.Take({kWeightLogFile, Star::kSettingsFile}, dir.path()),
-             DataFolder::Claim::Claimed);
+    QCOMPARE(claim.Take(DataFiles(), dir.path()), DataFolder::Claim::Claimed);
     struct stat st {};
     QCOMPARE(::lstat(native.constData(), &st) != 0, removed);
     QCOMPARE(ReadFile(dir.filePath(kWeightLogFile)), log);
@@ -245,7 +269,7 @@ void TestSaveSync::cleanupOnlyUnderTheClaim() {
     QTemporaryDir dir;
     ClaimHolder other(dir.path());
     QCOMPARE(other.Said(), QStringLiteral("claimed"));
-    const QString temporary = dir.filePath(QStringLiteral("hwdata.csv.aZafrR"));
+    const QString temporary = dir.filePath(QStringLiteral(".hwdata.csv.vornix-aZ4frR"));
     QVERIFY(WriteFile(temporary, "1,"));  // as if the other copy were saving now
     {
         DataFolder::Claim claim;
@@ -256,6 +280,29 @@ void TestSaveSync::cleanupOnlyUnderTheClaim() {
     DataFolder::Claim claim;
     QCOMPARE(claim.Take({kWeightLogFile}, dir.path()), DataFolder::Claim::Claimed);
     QVERIFY(!QFileInfo::exists(temporary));
+}
+
+// Copies a person keeps beside the files, named as Qt names a temporary file: three starts
+// leave them byte for byte, while what a killed save left goes at the first.
+void TestSaveSync::userCopiesSurviveStarts() {
+    QTemporaryDir dir;
+    const QByteArray log = DaysLogFile({{"2024/03/30", "170", "61.5"}});
+    QVERIFY(WriteFile(dir.filePath(kWeightLogFile), log));
+    const QStringList copies = {
+        QStringLiteral("hwdata.csv.OldLog"), QStringLiteral("hwdata.csv.JanFeb"),
+        QStringLiteral("hwdata.csv.bakOLD"), QStringLiteral("vxset.ini.MyCopy")};
+    for (const QString& copy : copies) QVERIFY(WriteFile(dir.filePath(copy), copy.toLatin1()));
+    const QString stale = dir.filePath(QStringLiteral(".hwdata.csv.vornix-k3Xq9Z"));
+    QVERIFY(WriteFile(stale, "1,"));
+    for (int start = 1; start <= 3; ++start) {
+        QCOMPARE(RunTool(dir.path(), {QStringLiteral("claim")}).Output, QStringLiteral("claimed"));
+        QVERIFY(!QFileInfo::exists(stale));
+        for (const QString& copy : copies) {
+            QVERIFY2(ReadFile(dir.filePath(copy)) == copy.toLatin1(),
+                     qPrintable(QStringLiteral("start %1 took %2").arg(start).arg(copy)));
+        }
+    }
+    QCOMPARE(ReadFile(dir.filePath(kWeightLogFile)), log);
 }
 
 // Two processes, one folder: the second is refused while the first runs, also when it

@@ -2,14 +2,18 @@
 // Anything but a regular file in place of hwdata.csv or vxset.ini (a FIFO, a socket, a
 // device node, a folder), directly or behind links, is refused at once and left exactly as
 // it was. A link to a regular file stays a link and its target is replaced; a link that
-// leads nowhere is refused.
+// leads nowhere is refused. A folder whose name is not text in the locale's encoding works
+// like any other.
 
 #include <map>
+
+#include <dirent.h>
 
 #include <QDate>
 #include <QTest>
 
 #include "ReliabilitySupport.h"
+#include "mainwindow/DataFolderClaim.h"
 #include "settings/Star.h"
 #include "weightlog/RecordCommand.h"
 #include "weightlog/WeightLog.h"
@@ -38,6 +42,31 @@ RecordOutcome Record(const AssessmentState& state) {
     return RecordTodaysEntry(state, log, kToday, [] { return true; });
 }
 
+// A file's bytes by a path given as bytes, which a QString could not hold.
+QByteArray ReadBytes(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return TestFiles::kUnreadable;
+    QByteArray bytes;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, got);
+    ::close(fd);
+    return bytes;
+}
+
+QStringList NamesIn(const QByteArray& folder) {
+    QStringList names;
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir) return {QStringLiteral("<unreadable>")};
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..") names << QString::fromLatin1(name);
+    }
+    ::closedir(dir);
+    names.sort();
+    return names;
+}
+
 // Every entry of the folder, as Identity gives it.
 std::map<QString, QString> Entries(const QString& dir) {
     std::map<QString, QString> entries;
@@ -60,6 +89,8 @@ private slots:
     void linkToRegularFileKept();
     void linkToNowhereRefused_data();
     void linkToNowhereRefused();
+    void anyFolderName_data();
+    void anyFolderName();
 };
 
 void TestSpecialFiles::refusedUntouched_data() {
@@ -223,6 +254,69 @@ void TestSpecialFiles::linkToNowhereRefused() {
 
     QCOMPARE(Entries(dir.Path()), before);
     QVERIFY(!QFileInfo::exists(QStringLiteral("unplugged")));
+}
+
+void TestSpecialFiles::anyFolderName_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("linked");  // hwdata.csv a link into a folder named the same way
+    QTest::newRow("Big5 bytes of 體重") << QByteArray("\xc5\xe9\xad\xab") << false;
+    QTest::newRow("Latin-1 bytes") << QByteArray("caf\xe9") << false;
+    QTest::newRow("a lone continuation byte") << QByteArray("a\x80z") << false;
+    QTest::newRow("a link into such a folder") << QByteArray("\xc5\xe9\xad\xab") << true;
+}
+
+// Started in a folder whose name is not valid UTF-8, as an old archive unpacks it: the
+// start claims it and writes vxset.ini, recording creates and updates the log, the settings
+// OK saves, and nothing else is left in the folder.
+void TestSpecialFiles::anyFolderName() {
+    QFETCH(QByteArray, name);
+    QFETCH(bool, linked);
+    const QTemporaryDir base;
+    const QByteArray folder = QFile::encodeName(base.path()) + '/' + name;
+    QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+    const QByteArray logPath = folder + (linked ? "/" + name + "/real.csv" : "/hwdata.csv");
+    if (linked) {
+        QVERIFY(::mkdir((folder + '/' + name).constData(), 0755) == 0);
+        QVERIFY(::symlink((name + "/real.csv").constData(), (folder + "/hwdata.csv").constData()) ==
+                0);
+        const int fd = ::open(logPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const QByteArray empty = WeightLogBytes(WeightLog{});
+        QVERIFY(fd >= 0 &&
+                ::write(fd, empty.constData(), std::size_t(empty.size())) == empty.size());
+        ::close(fd);
+    }
+    const int status = InChild([&] {
+        if (::chdir(folder.constData()) != 0) return 10;
+        DataFolder::Claim claim;
+        if (claim.Take(DataFiles()) != DataFolder::Claim::Claimed) return 11;
+        Star::ChartSettings settings;
+        if (!Star::LoadSettingsFile(settings) || !(settings == Star::DefaultChartSettings())) {
+            return 12;
+        }
+        WeightLog log;
+        if (RecordTodaysEntry(Analysed(170, 61.5), log, kToday.addDays(-1), [] {
+                return false;
+            }).Text != kRecorded) {
+            return 14;
+        }
+        if (Record(Analysed(170, 62)).Text != kRecorded) return 15;
+        if (!Star::SaveSettingsFile(Settings(70))) return 16;
+        return 0;
+    });
+    QCOMPARE(status, 0);
+    const QByteArray log = ReadBytes(logPath);
+    QVERIFY2(log.startsWith("1,2024/03/31,170,62\r\n2,2024/03/30,170,61.5\r\n3,0,0,0\r\n"),
+             log.left(60));
+    QCOMPARE(ReadBytes(folder + "/vxset.ini"), Star::SettingsFileBytes(Settings(70)));
+    QStringList expected = {kWeightLogFile, Star::kSettingsFile};
+    if (linked) expected << QString::fromLatin1(name);
+    expected.sort();
+    QCOMPARE(NamesIn(folder), expected);
+    if (linked) {
+        QCOMPARE(NamesIn(folder + '/' + name), QStringList{QStringLiteral("real.csv")});
+        struct stat st {};
+        QVERIFY(::lstat((folder + "/hwdata.csv").constData(), &st) == 0 && S_ISLNK(st.st_mode));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSpecialFiles)
