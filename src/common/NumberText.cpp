@@ -48,6 +48,14 @@ double ParseLeadingNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
+bool HasLeadingNumber(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i < text.size() && text[i] == '.') ++i;
+    return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
+
 double ParseLeadingNumber(const QByteArray& text) {
     return ParseLeadingNumber(std::string_view(text.constData(), std::size_t(text.size())));
 }

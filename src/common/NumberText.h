@@ -17,6 +17,9 @@ namespace NumberText {
 double ParseLeadingNumber(std::string_view text);
 double ParseLeadingNumber(const QByteArray& text);
 double ParseLeadingNumber(const QString& text);
+// Whether the text starts with a number by that rule (at least one digit after the blanks,
+// the sign and the point): "60kg" does, "Größe", "\"170\"" and "-" do not.
+bool HasLeadingNumber(std::string_view text);
 
 // Plain decimal, rounded to `significantDigits`, no exponent, no trailing zeros or
 // point, no leading blank. With `zeroBeforePoint` false, 0.5 is written ".5".

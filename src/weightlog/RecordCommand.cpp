@@ -12,6 +12,8 @@ constexpr int kDayRule = 1;
 constexpr double kUpperHeightFactor = 1.02;
 constexpr double kLowerHeightFactor = 0.985;
 
+const QString kDateForm = QStringLiteral("yyyy/MM/dd");
+
 RecordOutcome Refuse(const QString& text) {
     return {true, text, kRefusalColor};
 }
@@ -30,8 +32,7 @@ bool Recordable(const AssessmentState& state) {
 // An edited date that cannot be read says nothing about today, so it never blocks.
 bool AlreadyRecorded(const QByteArray& logDate, const QDate& today) {
     if (logDate == "0") return false;
-    const QDate date =
-        QDate::fromString(QString::fromLatin1(logDate), QStringLiteral("yyyy/MM/dd"));
+    const QDate date = QDate::fromString(QString::fromLatin1(logDate), kDateForm);
     return date.isValid() && date.daysTo(today) < kDayRule;
 }
 
@@ -40,9 +41,15 @@ bool AnotherPerson(double loggedHeight, double height) {
            (loggedHeight != 0 && loggedHeight < height * kLowerHeightFactor);
 }
 
+// After 9999-12-31 the form has five digits of year, which no later click can read back:
+// the one-entry-a-day rule would stop. Nothing is written then.
+bool WritableDate(const QDate& today) {
+    return today.isValid() && QDate::fromString(today.toString(kDateForm), kDateForm) == today;
+}
+
 WeightLogEntry TodaysEntry(const AssessmentState& state, const QDate& today) {
     WeightLogEntry entry;
-    entry.LogDate = today.toString(QStringLiteral("yyyy/MM/dd")).toLatin1();
+    entry.LogDate = today.toString(kDateForm).toLatin1();
     entry.LogHeight = state.Height;
     entry.LogWeight = Rounding::ToSingle(state.Weight);
     return entry;
@@ -52,10 +59,22 @@ WeightLogEntry TodaysEntry(const AssessmentState& state, const QDate& today) {
 
 RecordOutcome RecordTodaysEntry(const AssessmentState& state, WeightLog& log, const QDate& today,
                                 const std::function<bool()>& askNewLog, const QString& path) {
-    if (!LoadWeightLog(log, path)) return AccessFailed();
+    int unsavable = 0;
+    if (!LoadWeightLog(log, path, &unsavable)) return AccessFailed();
+    // First, as a file that cannot be read: whatever the click would do, the log cannot
+    // take a save (neither today's entry nor a new log) without losing that line, and the
+    // user should hear of it at once, not only after an analysis.
+    if (unsavable > 0) {
+        return Refuse(
+            QStringLiteral("紀錄檔 hwdata.csv 第 %1 行無法讀取，資料未登錄!!").arg(unsavable));
+    }
 
     if (!Recordable(state)) {
         return Refuse(QStringLiteral("目前並無任何資料可提供列管!!"));
+    }
+    if (!WritableDate(today)) {
+        return Refuse(QStringLiteral("系統日期 %1 無法寫入紀錄檔 hwdata.csv，資料未登錄!!")
+                          .arg(today.toString(kDateForm)));
     }
     if (AlreadyRecorded(log[0].LogDate, today)) {
         return Refuse(QStringLiteral("Sorry!!一天最多只能登錄一筆資料!!"));

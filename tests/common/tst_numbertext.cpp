@@ -40,26 +40,34 @@ private slots:
 void TestNumberText::parse_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<double>("expected");
-    QTest::newRow("plain") << QByteArray("160") << 160.0;
-    QTest::newRow("leading zero") << QByteArray("050") << 50.0;
-    QTest::newRow("second point stops") << QByteArray("1.7.0") << 1.7;
-    QTest::newRow("leading blank") << QByteArray(" 160") << 160.0;
-    QTest::newRow("leading tab") << QByteArray("\t72.5") << 72.5;
-    QTest::newRow("trailing letters") << QByteArray("160abc") << 160.0;
-    QTest::newRow("empty") << QByteArray("") << 0.0;
-    QTest::newRow("letters only") << QByteArray("abc") << 0.0;
-    QTest::newRow("point only") << QByteArray(".") << 0.0;
-    QTest::newRow("sign only") << QByteArray("-") << 0.0;
-    QTest::newRow("point first") << QByteArray(".5") << 0.5;
-    QTest::newRow("negative point first") << QByteArray("-.25") << -0.25;
-    QTest::newRow("plus sign") << QByteArray("+7") << 7.0;
-    QTest::newRow("trailing point") << QByteArray("9.") << 9.0;
-    QTest::newRow("blank inside stops") << QByteArray("1 2") << 1.0;
-    QTest::newRow("no exponent") << QByteArray("1e5") << 1.0;
-    QTest::newRow("comma stops") << QByteArray("60,5") << 60.0;
-    QTest::newRow("minus zero is zero") << QByteArray("-0") << 0.0;
-    QTest::newRow("sign after blank then blank") << QByteArray(" - 5") << 0.0;
-    QTest::newRow("long fraction") << QByteArray("58.300000000000004") << 58.300000000000004;
+    QTest::addColumn<bool>("number");  // whether the text holds a leading number at all
+    QTest::newRow("plain") << QByteArray("160") << 160.0 << true;
+    QTest::newRow("leading zero") << QByteArray("050") << 50.0 << true;
+    QTest::newRow("second point stops") << QByteArray("1.7.0") << 1.7 << true;
+    QTest::newRow("leading blank") << QByteArray(" 160") << 160.0 << true;
+    QTest::newRow("leading tab") << QByteArray("\t72.5") << 72.5 << true;
+    QTest::newRow("trailing letters") << QByteArray("160abc") << 160.0 << true;
+    QTest::newRow("empty") << QByteArray("") << 0.0 << false;
+    QTest::newRow("letters only") << QByteArray("abc") << 0.0 << false;
+    QTest::newRow("point only") << QByteArray(".") << 0.0 << false;
+    QTest::newRow("sign only") << QByteArray("-") << 0.0 << false;
+    QTest::newRow("point first") << QByteArray(".5") << 0.5 << true;
+    QTest::newRow("negative point first") << QByteArray("-.25") << -0.25 << true;
+    QTest::newRow("plus sign") << QByteArray("+7") << 7.0 << true;
+    QTest::newRow("trailing point") << QByteArray("9.") << 9.0 << true;
+    QTest::newRow("blank inside stops") << QByteArray("1 2") << 1.0 << true;
+    QTest::newRow("no exponent") << QByteArray("1e5") << 1.0 << true;
+    QTest::newRow("comma stops") << QByteArray("60,5") << 60.0 << true;
+    QTest::newRow("minus zero is zero") << QByteArray("-0") << 0.0 << true;
+    QTest::newRow("sign after blank then blank") << QByteArray(" - 5") << 0.0 << false;
+    QTest::newRow("long fraction")
+        << QByteArray("58.300000000000004") << 58.300000000000004 << true;
+    QTest::newRow("quoted") << QByteArray("\"170\"") << 0.0 << false;
+    QTest::newRow("a header's word") << QByteArray(
+                                            "Gr\xc3\xb6\xc3\x9f"
+                                            "e")
+                                     << 0.0 << false;
+    QTest::newRow("two points first") << QByteArray("..5") << 0.0 << false;
 }
 
 void TestNumberText::parse() {
@@ -69,6 +77,9 @@ void TestNumberText::parse() {
     QCOMPARE(value, expected);
     QVERIFY(!std::signbit(value) || expected < 0);
     QCOMPARE(ParseLeadingNumber(QString::fromLatin1(text)), expected);
+    QFETCH(bool, number);
+    QCOMPARE(HasLeadingNumber(std::string_view(text.constData(), std::size_t(text.size()))),
+             number);
 }
 
 void TestNumberText::parseOverflow() {

@@ -22,6 +22,10 @@ const QString kNoData = QStringLiteral("目前並無任何資料可提供列管!
 const QString kOneADay = QStringLiteral("Sorry!!一天最多只能登錄一筆資料!!");
 const QString kRecorded = QStringLiteral("資料已登錄完成!!");
 const QString kNoAccess = QStringLiteral("無法存取紀錄檔 hwdata.csv，資料未登錄!!");
+
+QString UnreadableLine(int line) {
+    return QStringLiteral("紀錄檔 hwdata.csv 第 %1 行無法讀取，資料未登錄!!").arg(line);
+}
 const std::optional<Rgb> kRed = Rgb{255, 0, 0};
 const std::optional<Rgb> kUnchanged = std::nullopt;
 
@@ -60,6 +64,10 @@ private slots:
     void sameDayAfterRecordingOrNewLog();
     void failures_data();
     void failures();
+    void unsavableLogRefused_data();
+    void unsavableLogRefused();
+    void dateBeyondTheForm_data();
+    void dateBeyondTheForm();
 };
 
 void TestRecordCommand::click_data() {
@@ -122,6 +130,32 @@ void TestRecordCommand::click_data() {
     QTest::newRow("unreadable date: words")
         << newest("1,today,170,60.5") << 170.0 << 60.0 << int(NotAsked) << kRecorded << kUnchanged
         << recordedOver("1,2024/03/15,170,60", "2,today,170,60.5");
+    // Lenient lines lose nothing a save would keep, and record as before.
+    QTest::newRow("lenient: a short file")
+        << QByteArray("1,2024/03/14,170,60.5\r\n2,2024/03/13,170,60.7\r\n") << 170.0 << 60.0
+        << int(NotAsked) << kRecorded << kUnchanged
+        << recordedOver("1,2024/03/15,170,60", "2,2024/03/14,170,60.5");
+    QTest::newRow("lenient: an empty line")
+        << LogFile({"1,2024/03/14,170,60.5", ""}) << 170.0 << 60.0 << int(NotAsked) << kRecorded
+        << kUnchanged << LogFile({"1,2024/03/15,170,60", "2,2024/03/14,170,60.5", "3,0,0,0"});
+    QTest::newRow("lenient: numbers with text after them")
+        << newest("1,2024/03/14,170cm,60.5kg") << 170.0 << 60.0 << int(NotAsked) << kRecorded
+        << kUnchanged << recordedOver("1,2024/03/15,170,60", "2,2024/03/14,170,60.5");
+    QTest::newRow("lenient: a fourth comma and a note")
+        << newest("1,2024/03/14,170,60.5,note") << 170.0 << 60.0 << int(NotAsked) << kRecorded
+        << kUnchanged << recordedOver("1,2024/03/15,170,60", "2,2024/03/14,170,60.5");
+    QTest::newRow("lenient: empty height and weight")
+        << newest("1,2024/03/14,,") << 170.0 << 60.0 << int(NotAsked) << kRecorded << kUnchanged
+        << recordedOver("1,2024/03/15,170,60", "2,2024/03/14,0,0");
+    QTest::newRow("lenient: blanks for a number")
+        << newest("1,2024/03/14, ,\t") << 170.0 << 60.0 << int(NotAsked) << kRecorded << kUnchanged
+        << recordedOver("1,2024/03/15,170,60", "2,2024/03/14,0,0");
+    QTest::newRow("lenient: a number after blanks")
+        << newest("1,2024/03/14, 170,\t60.5") << 170.0 << 60.0 << int(NotAsked) << kRecorded
+        << kUnchanged << recordedOver("1,2024/03/15,170,60", "2,2024/03/14,170,60.5");
+    QTest::newRow("lenient: entry number not a number")
+        << newest("x,2024/03/14,170,60.5") << 170.0 << 60.0 << int(NotAsked) << kRecorded
+        << kUnchanged << recordedOver("1,2024/03/15,170,60", "2,2024/03/14,170,60.5");
     QTest::newRow("unreadable date: no such day")
         << newest("1,2024/03/32,170,60.5") << 170.0 << 60.0 << int(NotAsked) << kRecorded
         << kUnchanged << recordedOver("1,2024/03/15,170,60", "2,2024/03/32,170,60.5");
@@ -276,6 +310,100 @@ void TestRecordCommand::failures() {
         QCOMPARE(WeightLogBytes(log), before);  // loaded, and not shifted
     }
     if (setup == "read-only, no file") QVERIFY(!QFileInfo::exists("hwdata.csv"));
+}
+
+void TestRecordCommand::unsavableLogRefused_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<double>("height");  // 0: nothing analysed yet
+    const auto hostile = [](const char* file) { return Fixture((QByteArray("hostile/") + file)); };
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+        int Line;
+    } logs[] = {
+        {"semicolons", hostile("semicolons.csv"), 1},
+        {"semicolons and decimal commas", hostile("semicolons-decimal-commas.csv"), 1},
+        {"quoted fields", hostile("quoted.csv"), 1},
+        {"UTF-16LE", hostile("utf16le.csv"), 1},
+        {"a header row", hostile("header-row.csv"), 1},
+        {"a NUL byte", hostile("nul-byte.csv"), 5},
+        {"a line cut short", hostile("cut-short.csv"), 3},
+        {"a weight in words", hostile("weight-as-text.csv"), 3},
+        {"a line without a comma", LogFile({"1,2024/03/14,170,60.5", "garbage"}), 2},
+        {"a height in quotes", LogFile({"1,2024/03/14,\"170\",60.5"}), 1},
+        {"a sign without digits", LogFile({"1,2024/03/14,170,60.5", "2,2024/03/13,-,60"}), 2},
+        {"the last line read", LogFile({}).replace("30,0,0,0", "30;0;0;0"), 30},
+        // Also before the question of a new log, which would replace the whole file.
+        {"another person's log", LogFile({"1,2024/03/14,150,45", "2;2024/03/13;150;45"}), 2},
+    };
+    for (const auto& log : logs) {
+        QTest::addRow("%s, analysed", log.Name) << log.Bytes << log.Line << 170.0;
+        QTest::addRow("%s, nothing analysed", log.Name) << log.Bytes << log.Line << 0.0;
+    }
+}
+
+// A log with a line a save would lose is left byte for byte, whatever the click would do
+// next; the red text names the line. The log is still loaded, leniently, as before.
+void TestRecordCommand::unsavableLogRefused() {
+    QFETCH(QByteArray, before);
+    QFETCH(int, line);
+    QFETCH(double, height);
+    QVERIFY(!before.isEmpty());
+    ScopedCurrentDir dir;
+    QVERIFY(WriteFile("hwdata.csv", before));
+    Asker asker{true};
+    WeightLog log;
+    const RecordOutcome outcome = RecordTodaysEntry(State(height, 60), log, kToday, asker.Fn());
+    QCOMPARE(outcome.ShowText, true);
+    QCOMPARE(outcome.Text, UnreadableLine(line));
+    QCOMPARE(outcome.Color, kRed);
+    QCOMPARE(asker.Asked, 0);
+    QCOMPARE(ReadFile("hwdata.csv"), before);
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{"hwdata.csv"});
+    WeightLog lenient;
+    QVERIFY(LoadWeightLog(lenient));
+    QCOMPARE(log, lenient);
+}
+
+void TestRecordCommand::dateBeyondTheForm_data() {
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("text");
+    const QString refused = QStringLiteral("系統日期 %1 無法寫入紀錄檔 hwdata.csv，資料未登錄!!");
+    QTest::newRow("9999-12-31 still recorded") << QDate(9999, 12, 31) << kRecorded;
+    QTest::newRow("10000-01-01") << QDate(10000, 1, 1) << refused.arg("10000/01/01");
+    QTest::newRow("year 123456") << QDate(123456, 7, 8) << refused.arg("123456/07/08");
+}
+
+// From the year 10000 the date no longer fits "yyyy/mm/dd", which the one-a-day rule reads
+// back: nothing is written, however often the button is clicked, for a new log neither.
+void TestRecordCommand::dateBeyondTheForm() {
+    QFETCH(QDate, today);
+    QFETCH(QString, text);
+    for (const double logged : {170.0, 150.0}) {  // the same person, and another one
+        ScopedCurrentDir dir;
+        const QByteArray before =
+            LogFile({"1,2024/03/14,170,60.5"}).replace(",170,", logged == 170 ? ",170," : ",150,");
+        QVERIFY(WriteFile("hwdata.csv", before));
+        Asker asker{true};
+        WeightLog log;
+        for (int click = 1; click <= 3; ++click) {
+            const RecordOutcome outcome = RecordTodaysEntry(State(170, 62), log, today, asker.Fn());
+            if (text == kRecorded) break;
+            QCOMPARE(outcome.Text, text);
+            QCOMPARE(outcome.Color, kRed);
+            QCOMPARE(asker.Asked, 0);
+            QCOMPARE(ReadFile("hwdata.csv"), before);
+        }
+        if (text == kRecorded) {
+            QVERIFY(ReadFile("hwdata.csv").startsWith("1,9999/12/31,170,62\r\n"));
+            // And the next day, which cannot be written, is refused.
+            const RecordOutcome next =
+                RecordTodaysEntry(State(170, 62), log, today.addDays(1), asker.Fn());
+            QCOMPARE(next.Color, kRed);
+            QVERIFY(next.Text.contains("10000/01/01"));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRecordCommand)
