@@ -8,6 +8,7 @@
 
 #include "common/Version.h"
 #include "mainwindow/DataFolderClaim.h"
+#include "mainwindow/DesktopFolder.h"
 #include "mainwindow/frmVorn.h"
 #include "widgets/Application.h"
 
@@ -48,7 +49,9 @@ std::optional<int> HandleCommandLine(int& argc, char* argv[]) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Vornix, a body-weight assistant with a Traditional Chinese interface.\n"
-                       "It keeps hwdata.csv and vxset.ini in the current folder."));
+                       "It keeps hwdata.csv and vxset.ini in the current folder; started as\n"
+                       "'vornix --desktop' (the menu's vornix-desktop), in $XDG_DATA_HOME/vornix,\n"
+                       "by default ~/.local/share/vornix, which it creates."));
     // -platform, -style: Qt's single-dash spelling.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
@@ -89,12 +92,19 @@ std::optional<int> HandleCommandLine(int& argc, char* argv[]) {
 int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("vornix"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VORNIX_VERSION));
+    const bool desktop = DesktopFolder::TakeOption(argc, argv);
     if (const std::optional<int> exitCode = HandleCommandLine(argc, argv)) return *exitCode;
 
     QApplication app(argc, argv);
     // Ties the window to the installed desktop entry (task bars, Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral("com.example.vornix"));
     InstallTranslations(app);
+    if (desktop) {
+        if (const auto problem = DesktopFolder::Enter()) {
+            DesktopFolder::Report(*problem);
+            return 1;
+        }
+    }
     DataFolder::Claim claim;  // held until the program ends
     if (!ClaimDataFolder(claim)) return 0;
     PreloadStylePixmaps();

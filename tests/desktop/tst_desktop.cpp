@@ -1,14 +1,104 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window icon and the desktop entry's start command.
+// The window icon, and the desktop entry's start: the command, the user's data folder, and
+// what the user sees when that folder cannot be used.
+#include <cerrno>
+#include <functional>
+#include <optional>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "mainwindow/DesktopFolder.h"
 #include "support/GuiTest.h"
 #include "widgets/Icon.h"
+
+namespace {
+
+// HOME and XDG_DATA_HOME as bytes (null: unset) for as long as this lives; the current
+// folder comes back too.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const QByteArray& home, const QByteArray& xdg)
+        : m_home(qgetenv("HOME")),
+          m_hadHome(qEnvironmentVariableIsSet("HOME")),
+          m_xdg(qgetenv("XDG_DATA_HOME")),
+          m_hadXdg(qEnvironmentVariableIsSet("XDG_DATA_HOME")),
+          m_dir(QDir::currentPath()) {
+        Set("HOME", home);
+        Set("XDG_DATA_HOME", xdg);
+    }
+    ~ScopedEnvironment() {
+        Set("HOME", m_hadHome ? m_home : QByteArray());
+        Set("XDG_DATA_HOME", m_hadXdg ? m_xdg : QByteArray());
+        QDir::setCurrent(m_dir);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    static void Set(const char* name, const QByteArray& value) {
+        if (value.isNull()) {
+            qunsetenv(name);
+        } else {
+            qputenv(name, value);
+        }
+    }
+    QByteArray m_home;
+    bool m_hadHome;
+    QByteArray m_xdg;
+    bool m_hadXdg;
+    QString m_dir;
+};
+
+constexpr uid_t kNobody = 65534;
+
+void DropToNobody() {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+        ::_exit(120);
+    }
+}
+
+// `body` run as nobody in a child, its problem sent back through a pipe.
+std::optional<DesktopFolder::Problem> AsNobody(
+    const std::function<std::optional<DesktopFolder::Problem>()>& body) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return DesktopFolder::Problem{QStringLiteral("<pipe>"), {}};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        DropToNobody();
+        const auto problem = body();
+        const QByteArray said =
+            problem ? (problem->Folder + QLatin1Char('\n') + problem->Reason).toUtf8() : "";
+        const ssize_t ignored = ::write(pipeFds[1], said.constData(), std::size_t(said.size()));
+        (void)ignored;
+        ::_exit(problem ? 0 : 1);
+    }
+    ::close(pipeFds[1]);
+    QByteArray said;
+    char buffer[1024];
+    ssize_t got;
+    while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) said.append(buffer, got);
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    const QString text = QString::fromUtf8(said);
+    return DesktopFolder::Problem{text.section(QLatin1Char('\n'), 0, 0),
+                                  text.section(QLatin1Char('\n'), 1)};
+}
+
+}  // namespace
 
 class TestDesktop : public QObject {
     Q_OBJECT
@@ -16,8 +106,13 @@ private slots:
     void iconSizes_data();
     void iconSizes();
     void iconColours();
-    void wrapperFolder_data();
-    void wrapperFolder();
+    void wrapperPassesTheOption();
+    void folderEntered_data();
+    void folderEntered();
+    void folderProblem_data();
+    void folderProblem();
+    void problemBox();
+    void launcherOnUnwritableHome();
 };
 
 void TestDesktop::iconSizes_data() {
@@ -53,56 +148,194 @@ void TestDesktop::iconColours() {
     QVERIFY2(qRed(dot) > qBlue(dot) + 100, "newest dot is not orange");
 }
 
-void TestDesktop::wrapperFolder_data() {
-    QTest::addColumn<QString>("xdgDataHome");  // "@" stands for the temporary folder
-    QTest::addColumn<QString>("expected");     // relative to the temporary folder
-    QTest::newRow("XDG_DATA_HOME unset") << QString() << "home/.local/share/vornix";
-    QTest::newRow("XDG_DATA_HOME absolute") << "@/data"
-                                            << "data/vornix";
-    QTest::newRow("XDG_DATA_HOME relative, ignored") << "data"
-                                                     << "home/.local/share/vornix";
-    QTest::newRow("folder name with a blank") << "@/my data"
-                                              << "my data/vornix";
-}
-
-// The menu's command starts the program in the user's data folder, creating it.
-void TestDesktop::wrapperFolder() {
-    QFETCH(QString, xdgDataHome);
-    QFETCH(QString, expected);
+// The menu's command is the program with --desktop, whatever it is given besides.
+void TestDesktop::wrapperPassesTheOption() {
     QTemporaryDir tmp;
     QVERIFY(tmp.isValid());
-    QVERIFY(QDir(tmp.path()).mkpath(QStringLiteral("bin")));
-    QVERIFY(QDir(tmp.path()).mkpath(QStringLiteral("home")));
-    const QString wrapper = tmp.filePath(QStringLiteral("bin/vornix-desktop"));
+    const QString wrapper = tmp.filePath(QStringLiteral("vornix-desktop"));
     QVERIFY(QFile::copy(QStringLiteral(VX_DESKTOP_WRAPPER), wrapper));
     // A stand-in for the program beside it: reports where it was started and its arguments.
-    QFile fake(tmp.filePath(QStringLiteral("bin/vornix")));
+    QFile fake(tmp.filePath(QStringLiteral("vornix")));
     QVERIFY(fake.open(QIODevice::WriteOnly));
-    fake.write("#!/bin/sh\npwd\necho \"$@\"\n");
+    fake.write("#!/bin/sh\npwd\nfor a in \"$@\"; do echo \"[$a]\"; done\n");
     fake.close();
     const auto exec = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     QVERIFY(fake.setPermissions(exec));
     QVERIFY(QFile::setPermissions(wrapper, exec));
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), tmp.filePath(QStringLiteral("home")));
-    if (xdgDataHome.isNull()) {
-        env.remove(QStringLiteral("XDG_DATA_HOME"));
-    } else {
-        env.insert(QStringLiteral("XDG_DATA_HOME"), QString(xdgDataHome).replace('@', tmp.path()));
-    }
     QProcess process;
-    process.setProcessEnvironment(env);
     process.setWorkingDirectory(tmp.path());
-    process.start(wrapper, {QStringLiteral("--arg")});
+    process.start(wrapper, {QStringLiteral("--arg"), QStringLiteral("two words")});
     QVERIFY(process.waitForFinished(10000));
     QCOMPARE(process.exitCode(), 0);
     const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
-    QVERIFY(lines.size() >= 2);
-    const QString folder = QDir(tmp.filePath(expected)).canonicalPath();
-    QVERIFY2(!folder.isEmpty(), "the data folder was not created");
-    QCOMPARE(QDir(QString::fromLocal8Bit(lines[0])).canonicalPath(), folder);
-    QCOMPARE(lines[1], QByteArray("--arg"));
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(QDir(QString::fromLocal8Bit(lines[0])).canonicalPath(),
+             QDir(tmp.path()).canonicalPath());
+    QCOMPARE(lines.mid(1, 3), (QList<QByteArray>{"[--desktop]", "[--arg]", "[two words]"}));
+}
+
+void TestDesktop::folderEntered_data() {
+    QTest::addColumn<QByteArray>("home");         // "@" stands for the temporary folder
+    QTest::addColumn<QByteArray>("xdgDataHome");  // null: unset
+    QTest::addColumn<QByteArray>("expected");     // relative to the temporary folder
+    QTest::newRow("XDG_DATA_HOME unset")
+        << QByteArray("@/home") << QByteArray() << QByteArray("home/.local/share/vornix");
+    QTest::newRow("XDG_DATA_HOME empty")
+        << QByteArray("@/home") << QByteArray("") << QByteArray("home/.local/share/vornix");
+    QTest::newRow("XDG_DATA_HOME absolute")
+        << QByteArray("@/home") << QByteArray("@/data") << QByteArray("data/vornix");
+    QTest::newRow("XDG_DATA_HOME relative, ignored")
+        << QByteArray("@/home") << QByteArray("data") << QByteArray("home/.local/share/vornix");
+    QTest::newRow("folder name with a blank")
+        << QByteArray("@/home") << QByteArray("@/my data") << QByteArray("my data/vornix");
+    QTest::newRow("HOME not valid UTF-8") << QByteArray("@/\xc5\xe9\xad\xab") << QByteArray()
+                                          << QByteArray("\xc5\xe9\xad\xab/.local/share/vornix");
+    QTest::newRow("XDG_DATA_HOME not valid UTF-8")
+        << QByteArray("@/home") << QByteArray("@/caf\xe9") << QByteArray("caf\xe9/vornix");
+}
+
+// The program finds the user's data folder, creates what is missing of it, and works there.
+void TestDesktop::folderEntered() {
+    QFETCH(QByteArray, home);
+    QFETCH(QByteArray, xdgDataHome);
+    QFETCH(QByteArray, expected);
+    QTemporaryDir tmp;
+    const QByteArray base = QFile::encodeName(tmp.path());
+    home.replace('@', base);
+    QVERIFY(::mkdir(home.constData(), 0755) == 0);
+    const ScopedEnvironment env(
+        home, xdgDataHome.isNull() ? xdgDataHome : xdgDataHome.replace('@', base));
+    const auto problem = DesktopFolder::Enter();
+    QVERIFY2(!problem, qPrintable(problem ? problem->Folder + ": " + problem->Reason : QString()));
+    char here[4096];
+    QVERIFY(::getcwd(here, sizeof here));
+    QCOMPARE(QByteArray(here), base + '/' + expected);
+    TestFiles::RemoveTree(base + '/' + expected.left(expected.indexOf('/')));
+}
+
+void TestDesktop::folderProblem_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QByteArray>("folder");  // named in the box; "@" the temporary folder
+    QTest::addColumn<int>("error");          // whose text is the reason; 0: HOME not set
+    QTest::newRow("XDG_DATA_HOME is a file")
+        << "xdg file" << QByteArray("@/file/vornix") << int(ENOTDIR);
+    QTest::newRow("HOME missing") << "home missing" << QByteArray("@/gone/.local/share/vornix")
+                                  << int(ENOENT);
+    QTest::newRow("HOME is a file")
+        << "home file" << QByteArray("@/file/.local/share/vornix") << int(ENOTDIR);
+    QTest::newRow("HOME unset") << "home unset" << QByteArray("~/.local/share/vornix") << 0;
+    QTest::newRow("HOME read-only")
+        << "home read-only" << QByteArray("@/home/.local/share/vornix") << int(EACCES);
+    QTest::newRow("data folder is a file")
+        << "data file" << QByteArray("@/home/.local/share/vornix") << int(ENOTDIR);
+}
+
+// Nothing is made up in place of a broken home: the problem names the folder and the
+// system's reason, and the current folder stays where it was.
+void TestDesktop::folderProblem() {
+    QFETCH(QString, setup);
+    QFETCH(QByteArray, folder);
+    QFETCH(int, error);
+    QTemporaryDir tmp;
+    const QByteArray base = QFile::encodeName(tmp.path());
+    folder.replace('@', base);
+    QVERIFY(QDir(tmp.path()).mkpath(QStringLiteral("home")));
+    QVERIFY(TestFiles::WriteFile(tmp.filePath(QStringLiteral("file")), "x"));
+    QByteArray home = base + "/home";
+    QByteArray xdg;
+    if (setup == "xdg file") xdg = base + "/file";
+    if (setup == "home missing") home = base + "/gone";
+    if (setup == "home file") home = base + "/file";
+    if (setup == "home unset") home.clear();
+    if (setup == "data file") {
+        QVERIFY(QDir(tmp.path()).mkpath(QStringLiteral("home/.local/share")));
+        QVERIFY(
+            TestFiles::WriteFile(tmp.filePath(QStringLiteral("home/.local/share/vornix")), "x"));
+    }
+    const bool readOnly = setup == "home read-only";
+    if (readOnly) QVERIFY(::chmod((base + "/home").constData(), 0555) == 0);
+    const ScopedEnvironment env(home, xdg);
+    const QString before = QDir::currentPath();
+
+    // Root writes into a read-only folder: that case runs as nobody, in a child.
+    std::optional<DesktopFolder::Problem> problem;
+    if (readOnly && ::geteuid() == 0) {
+        QVERIFY(::chmod(base.constData(), 0755) == 0);
+        problem = AsNobody([] { return DesktopFolder::Enter(); });
+    } else {
+        problem = DesktopFolder::Enter();
+    }
+    QVERIFY(problem);
+    QCOMPARE(QFile::encodeName(problem->Folder), folder);
+    QCOMPARE(problem->Reason,
+             error ? qt_error_string(error) : QStringLiteral("環境變數 HOME 未設定"));
+    QCOMPARE(QDir::currentPath(), before);
+    QVERIFY(!QFileInfo::exists(tmp.filePath(QStringLiteral("gone"))));
+    QVERIFY(!QFileInfo::exists(tmp.filePath(QStringLiteral("home/.local"))) ||
+            setup == "data file");
+    ::chmod((base + "/home").constData(), 0755);
+}
+
+// The box names the folder and the reason, in the program's words.
+void TestDesktop::problemBox() {
+    bool shown = false;
+    GuiTest::OnNextModal([&](QWidget* modal) {
+        shown = true;
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        QCOMPARE(box->windowTitle(), QStringLiteral("說明"));
+        QCOMPARE(box->icon(), QMessageBox::Critical);
+        QCOMPARE(box->text(), QStringLiteral("無法建立或進入資料夾 /home/u/.local/share/vornix\n"
+                                             "原因：Permission denied\nVornix 無法啟動!!"));
+        box->accept();
+    });
+    DesktopFolder::Report(
+        {QStringLiteral("/home/u/.local/share/vornix"), QStringLiteral("Permission denied")});
+    QVERIFY(shown);
+}
+
+// The installed command on a home it cannot write: the program stops at its box (offscreen
+// no one can close it, so it still runs), says why on stderr, and writes nothing.
+void TestDesktop::launcherOnUnwritableHome() {
+    QTemporaryDir tmp;
+    QVERIFY(::chmod(QFile::encodeName(tmp.path()).constData(), 0755) == 0);
+    QVERIFY(QDir(tmp.path()).mkpath(QStringLiteral("bin")));
+    QVERIFY(QDir(tmp.path()).mkpath(QStringLiteral("home")));
+    const QString wrapper = tmp.filePath(QStringLiteral("bin/vornix-desktop"));
+    QVERIFY(QFile::copy(QStringLiteral(VX_DESKTOP_WRAPPER), wrapper));
+    QVERIFY(QFile::setPermissions(
+        wrapper, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    QVERIFY(QFile::link(QStringLiteral(VX_PROGRAM), tmp.filePath(QStringLiteral("bin/vornix"))));
+    const QString home = tmp.filePath(QStringLiteral("home"));
+    QVERIFY(QFile::setPermissions(
+        home, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), home);
+    env.remove(QStringLiteral("XDG_DATA_HOME"));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(tmp.path());
+    if (::geteuid() == 0) process.setChildProcessModifier([] { DropToNobody(); });
+    process.start(wrapper, {});
+    QVERIFY(process.waitForStarted());
+    QTest::qWait(1500);
+    const bool atItsBox = process.state() == QProcess::Running;
+    process.kill();
+    process.waitForFinished();
+    const QString said = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(atItsBox, qPrintable(said));
+    // The reason in the system's words, which Qt's own translation puts into Chinese.
+    const QString line = QStringLiteral("vornix: %1/.local/share/vornix: ").arg(home);
+    QVERIFY2(said.contains(line), qPrintable(said));
+    QVERIFY2(!said.section(line, 1).section(QLatin1Char('\n'), 0, 0).trimmed().isEmpty(),
+             qPrintable(said));
+    QCOMPARE(QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+    QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{QStringLiteral("bin"), QStringLiteral("home")}));
+    QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 VX_GUI_TEST_MAIN(TestDesktop)

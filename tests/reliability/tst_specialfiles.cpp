@@ -10,6 +10,7 @@
 #include <dirent.h>
 
 #include <QDate>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "ReliabilitySupport.h"
@@ -303,6 +304,7 @@ void TestSpecialFiles::anyFolderName() {
         if (!Star::SaveSettingsFile(Settings(70))) return 16;
         return 0;
     });
+    const auto removed = qScopeGuard([&] { TestFiles::RemoveTree(folder); });
     QCOMPARE(status, 0);
     const QByteArray log = ReadBytes(logPath);
     QVERIFY2(log.startsWith("1,2024/03/31,170,62\r\n2,2024/03/30,170,61.5\r\n3,0,0,0\r\n"),

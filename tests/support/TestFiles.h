@@ -6,6 +6,9 @@
 
 #include <initializer_list>
 
+#include <ftw.h>
+#include <sys/stat.h>
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -34,6 +37,14 @@ private:
     QTemporaryDir m_dir;
     QString m_old;
 };
+
+// Removes a tree named by bytes, which QTemporaryDir cannot do for names that are not text.
+inline void RemoveTree(const QByteArray& path) {
+    ::nftw(
+        path.constData(),
+        [](const char* name, const struct stat*, int, FTW*) { return ::remove(name); }, 16,
+        FTW_DEPTH | FTW_PHYS);
+}
 
 // What ReadFile gives for a file that cannot be read, so that it never equals content.
 inline const QByteArray kUnreadable = "<unreadable>";
