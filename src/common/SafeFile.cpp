@@ -266,9 +266,10 @@ bool WriteWhole(const QString& path, const QByteArray& bytes) {
     if (exists && !S_ISREG(old.st_mode)) return false;
     if (!exists && errno != ENOENT) return false;
 
-    Outcome outcome = Replace(place, bytes, exists ? &old : nullptr, true);
-    if (outcome == Outcome::NoUnnamedFile)
-        outcome = Replace(place, bytes, exists ? &old : nullptr, false);
+    const struct stat* kept = exists ? &old : nullptr;
+    Outcome outcome = Replace(place, bytes, kept, true);
+    // A file system without O_TMPFILE (network ones, older ones): a named temporary file.
+    if (outcome == Outcome::NoUnnamedFile) outcome = Replace(place, bytes, kept, false);
     if (outcome != Outcome::Saved) return false;
     place.SyncFolder();
     return true;
