@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installation; the Debian package is built from debian/ with dpkg-buildpackage.
 #
-# The program goes to bin beside vornix-desktop, the desktop entry's command: it starts the
-# program in ${XDG_DATA_HOME:-~/.local/share}/vornix, so the two data files of a menu start
-# land in the user's own folder. Started from a shell, vornix works in the current folder.
+# The program goes to bin beside vornix-desktop, the desktop entry's command: it runs
+# "vornix --desktop", which works in ${XDG_DATA_HOME:-~/.local/share}/vornix, so the two data
+# files of a menu start land in the user's own folder. Started from a shell, vornix works in
+# the current folder.
 include(GNUInstallDirs)
 
 install(TARGETS vornix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
