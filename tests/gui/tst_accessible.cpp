@@ -187,9 +187,7 @@ void TestAccessible::resultBoxLines() {
 }
 
 void TestAccessible::reportAndChartAreAnnounced() {
-    QVERIFY(TestFiles::WriteFile(
-        "hwdata.csv",
-        TestFiles::DaysLogFile({{"2026/12/20", "160", "52"}, {"2026/12/19", "160", "53"}})));
+    m_window->Today = [] { return QDate(2026, 12, 22); };
     NoticeLog log;
     Analyse();
     QCOMPARE(QApplication::focusWidget(), Child<QPushButton>("cmdRun"));
@@ -198,16 +196,24 @@ void TestAccessible::reportAndChartAreAnnounced() {
              (QStringList{"結果分析", Child<QTextEdit>("txtAns")->toPlainText()}));
     QVERIFY(log.Notices().at(0).at(1).startsWith(QStringLiteral("依「標準體重計算法」來分析：")));
 
-    QTest::mouseClick(Child<QPushButton>("cmdAns"), Qt::LeftButton);
-    QCOMPARE(log.Notices().size(), 1);  // a view switch is no news
+    // The record message, in the result box as well.
     QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), Child<QPushButton>("cmdLoad"));
     QCOMPARE(log.Notices().size(), 2);
+    QCOMPARE(log.Notices().at(1),
+             (QStringList{"結果分析", Child<QTextEdit>("txtAns")->toPlainText()}));
+
+    QTest::mouseClick(Child<QPushButton>("cmdAns"), Qt::LeftButton);
+    QCOMPARE(log.Notices().size(), 2);  // a view switch is no news
+    QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), Child<QPushButton>("cmdLoad"));
+    QCOMPARE(log.Notices().size(), 3);
     const QString caption = Child<QGroupBox>("fraAns")->title();
     QCOMPARE(caption, QStringLiteral("管制圖表<標準體重計算法>"));
-    QCOMPARE(log.Notices().at(1),
+    QCOMPARE(log.Notices().at(2),
              (QStringList{caption, Child<ChartSurface>("PicAns")->accessibleDescription()}));
-    QVERIFY(log.Notices().at(1).at(1).contains(QStringLiteral("2 個點")));
+    QVERIFY2(log.Notices().at(2).at(1).contains(QStringLiteral("1 個點")),
+             qPrintable(log.Notices().at(2).at(1)));
     // Between announcements the notification lies hidden.
     auto* news = Child<QWidget>("ansNews");
     QVERIFY(!news->isVisible());
