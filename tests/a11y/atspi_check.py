@@ -254,6 +254,14 @@ def main():
                                    stdin=subprocess.DEVNULL)
     try:
         run()
+        # 結束 was pressed last: the program ends by itself.
+        try:
+            status = app_process.wait(10)
+            print("vornix ended with status %d" % status)
+            if status != 0:
+                fail("vornix ended with status %d" % status)
+        except subprocess.TimeoutExpired:
+            fail("vornix did not end after 結束")
     finally:
         if app_process.poll() is None:
             app_process.terminate()
@@ -357,7 +365,8 @@ def run():
 
     # View P: the frame's caption, and every name that follows it.
     act(find(window, "管制圖表", BUTTON_ROLES), "Press")
-    wait_for("view P", lambda: area.name == "管制圖表")
+    wait_for("the result frame to be named by its new caption 管制圖表",
+             lambda: area.name == "管制圖表")
     pump(0.3)
     dump(window, "main window, view P")
     check_tree(window, "view P")
@@ -376,7 +385,8 @@ def run():
     before = len(events.notices)
     act(draw, "Press")
     notice = events.next_notice("a notification after 開始繪製", before)
-    wait_for("the chart's caption", lambda: area.name.startswith("管制圖表<"))
+    wait_for("the result frame to be named by the chart's caption",
+             lambda: area.name.startswith("管制圖表<"))
     print("after 開始繪製: frame %r, notification %r" % (area.name, notice))
     if notice:
         if notice[0] != area.name or notice[1] != chart.description or not notice[1]:
@@ -406,7 +416,6 @@ def run():
         wait_for("the dialog to close", lambda: dialog not in children(app) or
                  "showing" not in states(dialog))
     act(find(window, "結束", BUTTON_ROLES), "Press")
-    wait_for("vornix to end", lambda: application() is None, 5)
 
 
 def check_dialog(dialog):
