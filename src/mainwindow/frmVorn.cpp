@@ -254,31 +254,18 @@ void frmVorn::BuildControls() {
 
     // Names for screen readers and automation: the caption, or the label beside the control.
     const std::pair<QWidget*, const char*> names[] = {
-        {cmdClean, "結束"},
-        {cmdSet, "設定"},
-        {cmdRun, "分析"},
-        {fraRun, "指令"},
-        {optMan, "男性"},
-        {optWom, "女性"},
-        {txtHigh, "身高"},
-        {txtWeight, "體重"},
-        {lblHigh, "身高："},
-        {lblWeight, "體重："},
-        {lblCm, "公分"},
-        {lblKg, "公斤"},
-        {lblSex, "性別："},
-        {txtAns, "結果分析"},
-        {PicAns, "管制圖表"},
-        {fraMode, "測量方式"},
-        {cboMode, "測量方式"},
-        {lblMode, "測量方式："},
-        {cboMode->view(), "測量方式清單"},
-        {txtAns->verticalScrollBar(), "垂直捲軸"},
-        {txtAns->horizontalScrollBar(), "水平捲軸"},
+        {cmdClean, "結束"},    {cmdSet, "設定"},        {cmdRun, "分析"},     {fraRun, "指令"},
+        {optMan, "男性"},      {optWom, "女性"},        {txtHigh, "身高"},    {txtWeight, "體重"},
+        {lblHigh, "身高："},   {lblWeight, "體重："},   {lblCm, "公分"},      {lblKg, "公斤"},
+        {lblSex, "性別："},    {txtAns, "結果分析"},    {PicAns, "管制圖表"}, {fraMode, "測量方式"},
+        {cboMode, "測量方式"}, {lblMode, "測量方式："},
     };
     // The captioned frames fraData and fraAns are named by their captions, which then also
     // name the controls inside them ("labelled by") and follow every change of the caption.
     for (const auto& [w, name] : names) w->setAccessibleName(QString::fromUtf8(name));
+    cboMode->view()->setAccessibleName(QStringLiteral("測量方式清單"));
+    txtAns->verticalScrollBar()->setAccessibleName(QStringLiteral("垂直捲軸"));
+    txtAns->horizontalScrollBar()->setAccessibleName(QStringLiteral("水平捲軸"));
     // The units beside the boxes belong to them.
     txtHigh->setAccessibleDescription(lblCm->text());
     txtWeight->setAccessibleDescription(lblKg->text());
