@@ -4,6 +4,8 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QDialog>
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -232,6 +234,138 @@ private:
     }
 };
 
+// A single-line text box. Qt's own interface answers every attribute run with an empty range
+// (start and end both at the offset asked), and Orca, which reads a line as its runs, then
+// drops the last character: "170" was read "17".
+class LineEditAccessible : public QAccessibleWidget,
+                           public QAccessibleTextInterface,
+                           public QAccessibleEditableTextInterface {
+public:
+    explicit LineEditAccessible(QLineEdit* edit)
+        : QAccessibleWidget(edit, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface) {
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = Edit()->isReadOnly();
+        state.editable = !Edit()->isReadOnly();
+        state.passwordEdit = Edit()->echoMode() != QLineEdit::Normal;
+        state.selectableText = true;
+        return state;
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return Shown();
+        return QAccessibleWidget::text(t);
+    }
+    void setText(QAccessible::Text t, const QString& text) override {
+        if (t != QAccessible::Value) {
+            QAccessibleWidget::setText(t, text);
+            return;
+        }
+        if (!Edit()->isReadOnly()) Edit()->setText(text);
+    }
+
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
+        const bool has = selectionIndex == 0 && Edit()->hasSelectedText();
+        *startOffset = has ? Edit()->selectionStart() : 0;
+        *endOffset = has ? Edit()->selectionEnd() : 0;
+    }
+    int selectionCount() const override { return Edit()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override {
+        setSelection(0, startOffset, endOffset);
+    }
+    void removeSelection(int selectionIndex) override {
+        if (selectionIndex == 0) Edit()->deselect();
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override {
+        if (selectionIndex != 0) return;
+        const int start = Clamp(startOffset);
+        Edit()->setSelection(start, Clamp(endOffset) - start);
+    }
+    int cursorPosition() const override { return Edit()->cursorPosition(); }
+    void setCursorPosition(int position) override { Edit()->setCursorPosition(Clamp(position)); }
+
+    QString text(int startOffset, int endOffset) const override {
+        const int start = Clamp(startOffset);
+        return Shown().mid(start, std::max(0, Clamp(endOffset) - start));
+    }
+    int characterCount() const override { return int(Edit()->text().size()); }
+
+    QRect characterRect(int offset) const override {
+        // From the caret, the one position Qt tells, by the advances of the characters between.
+        const QString shown = Shown();
+        const int at = Clamp(offset);
+        const QRect caret = Edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const QFontMetrics metrics(Edit()->font());
+        const int caretAt = Edit()->cursorPosition();
+        const int left =
+            at >= caretAt ? caret.x() + metrics.horizontalAdvance(shown.mid(caretAt, at - caretAt))
+                          : caret.x() - metrics.horizontalAdvance(shown.mid(at, caretAt - at));
+        const int width = at < shown.size() ? metrics.horizontalAdvance(shown.at(at)) : 1;
+        const QRect local(left, caret.y(), std::max(1, width), caret.height());
+        return QRect(Edit()->mapToGlobal(local.topLeft()), local.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        const QPoint local = Edit()->mapFromGlobal(point);
+        if (!Edit()->rect().contains(local)) return -1;
+        return Edit()->cursorPositionAt(local);
+    }
+    void scrollToSubstring(int startIndex, int endIndex) override {
+        // The boxes hold a few characters; the caret keeps them in view.
+        Q_UNUSED(startIndex);
+        Q_UNUSED(endIndex);
+    }
+    QString attributes(int offset, int* startOffset, int* endOffset) const override {
+        // One font and one colour for the whole text.
+        Q_UNUSED(offset);
+        *startOffset = 0;
+        *endOffset = characterCount();
+        const QFont font = Edit()->font();
+        const QColor ink = Edit()->palette().color(QPalette::Text);
+        return QStringLiteral(
+                   "font-family:\"%1\";font-size:%2pt;font-weight:%3;color:rgb(%4,%5,%6);")
+            .arg(font.family())
+            .arg(font.pointSizeF())
+            .arg(font.bold() ? 700 : 400)
+            .arg(ink.red())
+            .arg(ink.green())
+            .arg(ink.blue());
+    }
+
+    // Typed in through the screen reader: as Qt's own interface, the text is set whole; the
+    // box's limit on its length holds, and a read-only box takes nothing.
+    void deleteText(int startOffset, int endOffset) override {
+        const int start = Clamp(startOffset);
+        Replace(Edit()->text().remove(start, std::max(0, Clamp(endOffset) - start)));
+    }
+    void insertText(int offset, const QString& text) override {
+        Replace(Edit()->text().insert(Clamp(offset), text));
+    }
+    void replaceText(int startOffset, int endOffset, const QString& text) override {
+        const int start = Clamp(startOffset);
+        Replace(Edit()->text().replace(start, std::max(0, Clamp(endOffset) - start), text));
+    }
+
+private:
+    QLineEdit* Edit() const { return static_cast<QLineEdit*>(widget()); }
+    int Clamp(int offset) const { return std::clamp(offset, 0, characterCount()); }
+    // What the box shows: for a password box not the text itself.
+    QString Shown() const {
+        return Edit()->echoMode() == QLineEdit::Normal ? Edit()->text() : Edit()->displayText();
+    }
+    void Replace(const QString& text) {
+        if (!Edit()->isReadOnly()) Edit()->setText(text);
+    }
+};
+
 // The announcer's role; what it says is its name and description.
 class AnnouncerAccessible : public QAccessibleWidget {
 public:
@@ -253,6 +387,9 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
     if (className == QLatin1String("QWidget") && w->isWindow() &&
         !(w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)) {
         return new QAccessibleWidget(w, QAccessible::Window);
+    }
+    if (className == QLatin1String("QLineEdit")) {
+        return new LineEditAccessible(static_cast<QLineEdit*>(w));
     }
     if (className == QLatin1String("QTextEdit") && static_cast<QTextEdit*>(w)->isReadOnly()) {
         return new ReadOnlyTextAccessible(static_cast<QTextEdit*>(w));

@@ -235,6 +235,21 @@ def lines_cover(text_obj, title):
     print("%s: %d characters, every one in its line; breaks at %s" % (title, count, breaks))
 
 
+def runs_cover(window, title):
+    """Each text's attribute runs hold the characters they are asked for: a screen reader reads
+    a line as its runs, and an empty run loses a character."""
+    for obj, _ in walk(window):
+        if role(obj) != "text":
+            continue
+        text = obj.queryText()
+        for offset in range(text.characterCount):
+            _, start, end = text.getAttributeRun(offset, False)
+            if not (start <= offset < end):
+                fail("%s: the text run of %r at offset %d is %d-%d" %
+                     (title, obj.name, offset, start, end))
+                break
+
+
 def same_text(a, b):
     return a.replace("\u2029", "\n").strip() == b.replace("\u2029", "\n").strip()
 
@@ -339,6 +354,7 @@ def run():
     if "focused" not in states(run_button):
         fail("the focus left 分析 after the report")
     lines_cover(box, "result box")
+    runs_cover(window, "view T")
 
     # 資料列管 for a height that is not the log's: the question, with its warning icon.
     record = find(window, "資料列管", BUTTON_ROLES)
@@ -424,6 +440,7 @@ def check_dialog(dialog):
     if "modal" not in states(dialog):
         fail("the settings dialog is not reported modal")
     check_tree(dialog, "settings dialog")
+    runs_cover(dialog, "settings dialog")
     check_roles(dialog, "settings dialog", [
         ("確定", BUTTON_ROLES), ("取消", BUTTON_ROLES), ("預設", BUTTON_ROLES),
         ("上限", {"text"}), ("下限", {"text"}), ("紅(R)", {"scroll bar"}),

@@ -62,6 +62,7 @@ private slots:
     void onlyTheFrontFaceShows();
     void resultBoxLines_data();
     void resultBoxLines();
+    void numberBoxesReadWhole();
     void reportAndChartAreAnnounced();
     void settingsDialogIsModal();
     void swatchesAreButtons_data();
@@ -184,6 +185,39 @@ void TestAccessible::resultBoxLines() {
     text->textBeforeOffset(15, QAccessible::LineBoundary, &s, &e);
     QCOMPARE(s, 0);
     QCOMPARE(e, 15);
+}
+
+void TestAccessible::numberBoxesReadWhole() {
+    auto* high = Child<QLineEdit>("txtHigh");
+    QTest::keyClicks(high, "170");
+    QAccessibleInterface* a = Iface(high);
+    QAccessibleTextInterface* text = a->textInterface();
+    QVERIFY(text);
+    QVERIFY(a->state().editable);
+    QCOMPARE(text->characterCount(), 3);
+    QCOMPARE(text->text(0, 3), QStringLiteral("170"));
+    // One run over the whole text: a reader that reads a line run by run hears all of it.
+    for (int offset = 0; offset < 3; ++offset) {
+        int start = -1;
+        int end = -1;
+        text->attributes(offset, &start, &end);
+        QCOMPARE(start, 0);
+        QCOMPARE(end, 3);
+    }
+    int start = -1;
+    int end = -1;
+    QCOMPARE(text->textAtOffset(3, QAccessible::LineBoundary, &start, &end), QStringLiteral("170"));
+    QCOMPARE(text->cursorPosition(), 3);
+    // Typed in through the screen reader, the box's limit of five characters holds.
+    a->editableTextInterface()->replaceText(0, 3, QStringLiteral("1234567"));
+    QCOMPARE(high->text(), QStringLiteral("12345"));
+    QCOMPARE(a->text(QAccessible::Value), QStringLiteral("12345"));
+    const QRect first = text->characterRect(0);
+    const QRect second = text->characterRect(1);
+    QVERIFY2(first.right() < second.left() + 1 && first.width() > 0,
+             qPrintable(QStringLiteral("%1 %2").arg(first.x()).arg(second.x())));
+    QVERIFY(high->rect().contains(high->mapFromGlobal(first.center())));
+    QCOMPARE(text->offsetAtPoint(QPoint(first.left() + first.width() / 4, first.center().y())), 0);
 }
 
 void TestAccessible::reportAndChartAreAnnounced() {
