@@ -20,6 +20,8 @@ packages=(cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n fonts-arp
 # The benchmarks are built with the tests, so that they keep building. The layout tests run
 # once with each Ming face alone: the UMing face above and the Noto CJK faces.
 [ "$mode" = test ] && packages+=(locales libbenchmark-dev fonts-noto-cjk)
+# The screen-reader test reads the running program through AT-SPI under its own X server.
+[ "$mode" = test ] && packages+=(xvfb dbus-daemon at-spi2-core python3-pyatspi xdotool)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -47,4 +49,6 @@ if [ "$mode" = run ]; then
 fi
 
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+# Installed above, so a missing tool fails the screen-reader test instead of skipping it.
+export VX_A11Y_REQUIRED=1
 ctest --test-dir "$build" --output-on-failure -j "$jobs"

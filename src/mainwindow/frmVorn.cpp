@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/frmVorn.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -20,6 +22,8 @@
 #include "settings/Star.h"
 #include "settings/widgets/frmSet.h"
 #include "weightlog/RecordCommand.h"
+#include "widgets/Accessible.h"
+#include "widgets/Announcer.h"
 #include "widgets/Controls.h"
 #include "widgets/DropDownList.h"
 #include "widgets/FittedFont.h"
@@ -107,6 +111,7 @@ frmVorn::frmVorn(QWidget* parent)
     setFont(MingFont(9.75));
     setFixedSize(Twips::ToPixels(kClientWidth), Twips::ToPixels(kClientHeight));
     setGeometry(Twips::ToPixels(kClientLeft), Twips::ToPixels(kClientTop), width(), height());
+    InstallAccessibleInterfaces();
 
     BuildControls();
 
@@ -172,6 +177,10 @@ void frmVorn::BuildControls() {
     PicAns = new ChartSurface(kChartWidth, kChartHeight, fraAns);
     PicAns->setObjectName(QStringLiteral("PicAns"));
     Place(PicAns, 100, 240, kChartWidth, kChartHeight);
+    PicAns->hide();  // view T: behind the result box it is not there for a screen reader either
+    m_announcer = new Announcer(fraAns);
+    m_announcer->setObjectName(QStringLiteral("ansNews"));
+    Place(m_announcer, 100, 240, kChartWidth, kChartHeight);
 
     fraMode = Make<QGroupBox>(this, "fraMode");
     Place(fraMode, 60, 1440, 3340, 555);
@@ -245,15 +254,18 @@ void frmVorn::BuildControls() {
 
     // Names for screen readers and automation: the caption, or the label beside the control.
     const std::pair<QWidget*, const char*> names[] = {
-        {cmdClean, "結束"},    {cmdSet, "設定"},        {cmdRun, "分析"},
-        {fraRun, "指令"},      {fraData, "基本資料"},   {optMan, "男性"},
-        {optWom, "女性"},      {txtHigh, "身高"},       {txtWeight, "體重"},
-        {lblHigh, "身高："},   {lblWeight, "體重："},   {lblCm, "公分"},
-        {lblKg, "公斤"},       {lblSex, "性別："},      {fraAns, "結果分析"},
-        {txtAns, "結果分析"},  {PicAns, "管制圖表"},    {fraMode, "測量方式"},
+        {cmdClean, "結束"},    {cmdSet, "設定"},        {cmdRun, "分析"},     {fraRun, "指令"},
+        {optMan, "男性"},      {optWom, "女性"},        {txtHigh, "身高"},    {txtWeight, "體重"},
+        {lblHigh, "身高："},   {lblWeight, "體重："},   {lblCm, "公分"},      {lblKg, "公斤"},
+        {lblSex, "性別："},    {txtAns, "結果分析"},    {PicAns, "管制圖表"}, {fraMode, "測量方式"},
         {cboMode, "測量方式"}, {lblMode, "測量方式："},
     };
+    // The captioned frames fraData and fraAns are named by their captions, which then also
+    // name the controls inside them ("labelled by") and follow every change of the caption.
     for (const auto& [w, name] : names) w->setAccessibleName(QString::fromUtf8(name));
+    cboMode->view()->setAccessibleName(QStringLiteral("測量方式清單"));
+    txtAns->verticalScrollBar()->setAccessibleName(QStringLiteral("垂直捲軸"));
+    txtAns->horizontalScrollBar()->setAccessibleName(QStringLiteral("水平捲軸"));
     // The units beside the boxes belong to them.
     txtHigh->setAccessibleDescription(lblCm->text());
     txtWeight->setAccessibleDescription(lblKg->text());
@@ -302,6 +314,7 @@ void frmVorn::cmdAns_Click() {
         }
         txtAns->lower();
         txtAns->hide();  // behind the chart it takes no focus
+        PicAns->show();
         m_viewMode = QLatin1Char('P');
         fraAns->setTitle(QStringLiteral("管制圖表"));
         cmdAns->setText(QStringLiteral("結果分析"));
@@ -313,6 +326,7 @@ void frmVorn::cmdAns_Click() {
     } else if (m_viewMode == QLatin1Char('P')) {
         if (m_state.Sex == 2) cboMode->addItem(kGoldenItem, 0);
         PicAns->lower();
+        PicAns->hide();
         txtAns->show();
         m_viewMode = QLatin1Char('T');
         fraAns->setTitle(QStringLiteral("結果分析"));
@@ -341,6 +355,7 @@ void frmVorn::cmdRun_Click() {
         case AnalysisOutcome::ShowText:
             SetAnsColor(outcome.Result.Color);
             SetAnsText(outcome.Result.Text);
+            m_announcer->Announce(fraAns->title(), txtAns->toPlainText());
             break;
         case AnalysisOutcome::Nothing:
             break;
@@ -355,6 +370,10 @@ bool frmVorn::AskNewLogQuestion() {
                                    "P.S.所開啟的新檔將覆蓋舊檔!!"),
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setObjectName(QStringLiteral("NewLogQuestion"));
+    if (auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"))) {
+        icon->setAccessibleName(QStringLiteral("警告"));
+        icon->setAccessibleDescription(QStringLiteral("警告圖示"));
+    }
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
@@ -367,18 +386,23 @@ void frmVorn::cmdLoad_Click() {
     const RecordOutcome outcome =
         RecordTodaysEntry(m_state, m_log, Today(), [this] { return AskNewLogQuestion(); });
     if (outcome.Color) SetAnsColor(*outcome.Color);
-    if (outcome.ShowText) SetAnsText(outcome.Text);
+    if (outcome.ShowText) {
+        SetAnsText(outcome.Text);
+        m_announcer->Announce(fraAns->title(), txtAns->toPlainText());
+    }
 }
 
 void frmVorn::DrawChart() {
     if (!LoadWeightLog(m_log)) {
         PicAns->setAccessibleDescription(DrawLogUnreadable(*PicAns, Star::Live()));
+        m_announcer->Announce(fraAns->title(), PicAns->accessibleDescription());
         return;
     }
     const ChartOutcome outcome = DrawControlChart(*PicAns, Star::Live(), m_state, m_log,
                                                   cboMode->currentIndex(), cboMode->currentText());
     if (outcome.Caption) fraAns->setTitle(*outcome.Caption);
     PicAns->setAccessibleDescription(outcome.Description);
+    m_announcer->Announce(fraAns->title(), outcome.Description);
 }
 
 bool frmVorn::event(QEvent* event) {

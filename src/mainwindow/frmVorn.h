@@ -16,6 +16,7 @@ class QLineEdit;
 class QTextEdit;
 class QPushButton;
 class QRadioButton;
+class Announcer;
 class ChartSurface;
 class KeyFilter;
 
@@ -78,6 +79,7 @@ private:
     QComboBox* cboMode = nullptr;
     QLabel* lblMode = nullptr;
     KeyFilter* m_keyFilter = nullptr;
+    Announcer* m_announcer = nullptr;  // tells screen readers of each new result
 
     AssessmentState m_state;
     WeightLog m_log;

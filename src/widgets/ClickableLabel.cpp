@@ -1,9 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/ClickableLabel.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include "widgets/Accessible.h"
+
+ClickableLabel::ClickableLabel(QWidget* parent) : QLabel(parent) {
+    InstallAccessibleInterfaces();
+}
+
+void ClickableLabel::SetChosen(bool chosen) {
+    if (chosen == m_chosen) return;
+    m_chosen = chosen;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
 
 void ClickableLabel::mousePressEvent(QMouseEvent* event) {
     m_pressed = event->button() == Qt::LeftButton;

@@ -5,11 +5,17 @@
 
 // A label with a click event: a left press and release over the label. Given a focus
 // policy it also takes the keyboard: the space bar clicks it, as it does a button, and a
-// focus mark shows where the keyboard is.
+// focus mark shows where the keyboard is. Screen readers see a button with a press action,
+// checked while it is the chosen one of its group.
 class ClickableLabel : public QLabel {
     Q_OBJECT
 public:
-    using QLabel::QLabel;
+    explicit ClickableLabel(QWidget* parent = nullptr);
+
+    // Clicks the label as the mouse does.
+    void click() { emit clicked(); }
+    bool IsChosen() const { return m_chosen; }
+    void SetChosen(bool chosen);
 
 signals:
     void clicked();
@@ -25,4 +31,5 @@ protected:
 private:
     bool m_pressed = false;
     bool m_spaceDown = false;
+    bool m_chosen = false;
 };

@@ -16,6 +16,7 @@
 #include "common/NumberText.h"
 #include "common/Rounding.h"
 #include "common/Twips.h"
+#include "widgets/Accessible.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/Controls.h"
 #include "widgets/FittedFont.h"
@@ -64,6 +65,11 @@ QString FittedText(double value, int maxLength, bool& shortened) {
                      : QString(maxLength, QLatin1Char('9'));
 }
 
+// A swatch's colour in words, for screen readers.
+QString ColorWords(Rgb color) {
+    return QStringLiteral("紅 %1，綠 %2，藍 %3").arg(color.Red).arg(color.Green).arg(color.Blue);
+}
+
 }  // namespace
 
 frmSetState& SettingsDialogState() {
@@ -81,6 +87,7 @@ frmSet::frmSet(frmSetState& state, Star::ChartSettings& settings, QWidget* paren
     setWindowIcon(VornixIcon());
     setFixedSize(Twips::ToPixels(kClientWidth), Twips::ToPixels(kClientHeight));
     setSizeGripEnabled(false);
+    InstallAccessibleInterfaces();
     BuildControls();
 }
 
@@ -178,15 +185,19 @@ void frmSet::BuildControls() {
     StackFrontToBack({cmdUn, cmdNo, cmdYes});
     StackFrontToBack({chkLinkPoint, chkOutPoint, txtPan, chkShowVor, lblPn2});
 
-    // Names for screen readers: the label beside each box, bar and swatch ("上限：" stands
-    // beside txtUp), so controls of one frame can be told apart.
+    // Names for screen readers: the label beside each box and bar ("上限：" stands beside
+    // txtUp), so controls of one frame can be told apart; each swatch by the colour it sets,
+    // so that it does not sound like the caption beside it.
     const std::pair<QWidget*, const char*> names[] = {
-        {txtUp, "上限"},    {txtDown, "下限"},  {txtPan, "顯示幾筆資料在畫面上(10~30)"},
-        {hsbR, "紅(R)"},    {hsbG, "綠(G)"},    {hsbB, "藍(B)"},
-        {lblVoC, "管制線"}, {lblNsC, "完美值"}, {lblLkC, "連接線"},
-        {lblBkC, "底色"},   {fraDo, "指令"},
+        {txtUp, "上限"},        {txtDown, "下限"},      {txtPan, "顯示幾筆資料在畫面上(10~30)"},
+        {hsbR, "紅(R)"},        {hsbG, "綠(G)"},        {hsbB, "藍(B)"},
+        {lblVoC, "管制線顏色"}, {lblNsC, "完美值顏色"}, {lblLkC, "連接線顏色"},
+        {lblBkC, "圖表底色"},   {fraDo, "指令"},
     };
     for (const auto& [w, name] : names) w->setAccessibleName(QString::fromUtf8(name));
+    // The unit beside the limit boxes, as the main window's boxes have theirs.
+    txtUp->setAccessibleDescription(lblKg1->text());
+    txtDown->setAccessibleDescription(lblKg2->text());
     lblDown->setBuddy(txtUp);
     lblUp->setBuddy(txtDown);
     lblPn2->setBuddy(txtPan);
@@ -288,6 +299,7 @@ void frmSet::BuildControls() {
 
 void frmSet::Load() {
     m_state.EditTarget = 1;
+    ShowEditTarget();
     const Star::ChartSettings& s = m_settings;
     const WorkingColorSet colors = ColorsOf(s);
     m_state.WorkingColors = colors;
@@ -417,7 +429,16 @@ bool frmSet::TargetOf(int editTarget, Target& target) {
 
 void frmSet::PaintSwatch(ClickableLabel* swatch, double red, double green, double blue) {
     // A part outside 0..255 shows as the nearest end; the stored part is left alone.
-    swatch->setPalette(WithColor(swatch->palette(), QPalette::Window, FormColor(red, green, blue)));
+    const Rgb shown = FormColor(red, green, blue);
+    swatch->setPalette(WithColor(swatch->palette(), QPalette::Window, shown));
+    swatch->setAccessibleDescription(ColorWords(shown));
+}
+
+void frmSet::ShowEditTarget() {
+    // Screen readers hear which swatch the bars edit as its checked state.
+    const std::pair<ClickableLabel*, int> swatches[] = {
+        {lblVoC, 1}, {lblNsC, 2}, {lblLkC, 3}, {lblBkC, 4}};
+    for (const auto& [swatch, target] : swatches) swatch->SetChosen(m_state.EditTarget == target);
 }
 
 void frmSet::PaintSwatches(const WorkingColorSet& c) {
@@ -457,6 +478,7 @@ void frmSet::UpdateColorSwatch() {
 
 void frmSet::Swatch_Click(std::int16_t editTarget) {
     m_state.EditTarget = editTarget;
+    ShowEditTarget();
     cmdYes->setFocus();
     m_state.BarsLive = QLatin1Char('N');
     Target t;

@@ -63,6 +63,7 @@ private:
     bool TargetOf(int editTarget, Target& target);
     void PaintSwatch(ClickableLabel* swatch, double red, double green, double blue);
     void PaintSwatches(const WorkingColorSet& colors);
+    void ShowEditTarget();
     void SetBars(double red, double green, double blue);
     void SetNumberText(QLineEdit* box, double value, bool& held);
 
