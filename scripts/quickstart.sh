@@ -19,7 +19,8 @@ packages=(cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n fonts-arp
 # The test suite also checks the number forms under a locale with a decimal comma.
 # The benchmarks are built with the tests, so that they keep building. The layout tests run
 # once with each Ming face alone: the UMing face above and the Noto CJK faces.
-[ "$mode" = test ] && packages+=(locales libbenchmark-dev fonts-noto-cjk)
+# The theme tests run the windows under qt6ct's dark colours and under the Adwaita styles.
+[ "$mode" = test ] && packages+=(locales libbenchmark-dev fonts-noto-cjk qt6ct adwaita-qt6)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
