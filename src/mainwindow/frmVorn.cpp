@@ -20,7 +20,6 @@
 #include "settings/Star.h"
 #include "settings/widgets/frmSet.h"
 #include "weightlog/RecordCommand.h"
-#include "widgets/Application.h"
 #include "widgets/Controls.h"
 #include "widgets/DropDownList.h"
 #include "widgets/FittedFont.h"
@@ -106,7 +105,6 @@ frmVorn::frmVorn(QWidget* parent)
     setWindowTitle(QStringLiteral("Vornix v" VORNIX_VERSION));
     setWindowIcon(VornixIcon());
     setFont(MingFont(9.75));
-    setPalette(DesignedPalette());
     setFixedSize(Twips::ToPixels(kClientWidth), Twips::ToPixels(kClientHeight));
     setGeometry(Twips::ToPixels(kClientLeft), Twips::ToPixels(kClientTop), width(), height());
 

@@ -65,5 +65,7 @@ QPalette DesignedPalette() {
 void UseDesignedLook() {
     // The layout is fixed in twips: another style's margins and marks would cut captions.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(DesignedPalette());
+    // Set only where the desktop's differs: setting even the same palette costs the first
+    // frame about 0.75 M instructions (callgrind), all of it in drawing.
+    if (QApplication::palette() != DesignedPalette()) QApplication::setPalette(DesignedPalette());
 }
