@@ -3,6 +3,7 @@
 // and a commit that still arrives passes the box's key rule one character at a time.
 #include <QtTest>
 
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
 #include <QLineEdit>
@@ -25,6 +26,8 @@ private slots:
     void commit();
     void noComposition_data();
     void noComposition();
+    void pasteUnfiltered_data();
+    void pasteUnfiltered();
 
 private:
     QLineEdit* Box(const QString& name);
@@ -155,6 +158,26 @@ void TestInputMethod::noComposition() {
     QCOMPARE(w->inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("1"));
     QCOMPARE(w->grab().toImage(), before);
     QCOMPARE(w->text(), QStringLiteral("1"));
+}
+
+void TestInputMethod::pasteUnfiltered_data() {
+    BoxRows();
+}
+
+// Pasted text is no typed key: the context menu's paste and, on X11, the middle button's.
+void TestInputMethod::pasteUnfiltered() {
+    QFETCH(QString, box);
+    QLineEdit* w = Box(box);
+    const QString text = QStringLiteral("中１");
+    QGuiApplication::clipboard()->setText(text);
+    w->paste();
+    QCOMPARE(w->text(), text);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection()) return;  // offscreen has no selection
+    w->clear();
+    clipboard->setText(text, QClipboard::Selection);
+    QTest::mouseClick(w, Qt::MiddleButton, {}, w->rect().center());
+    QCOMPARE(w->text(), text);
 }
 
 VX_GUI_TEST_MAIN(TestInputMethod)
