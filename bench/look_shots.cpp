@@ -54,6 +54,7 @@ int main(int argc, char* argv[]) {
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
+    UseDesignedLook();
     InstallTranslations(app);
     PreloadStylePixmaps();
     {

@@ -3,11 +3,16 @@
 #include <QApplication>
 
 #include "StartupProbe.h"
+#include "mainwindow/PlatformChoice.h"
 #include "mainwindow/frmVorn.h"
 #include "widgets/Application.h"
+#include "widgets/FixedSize.h"
 
 int main(int argc, char* argv[]) {
+    PreferX11(argc, argv);
     QApplication app(argc, argv);
+    UseDesignedLook();
+    KeepFixedSizeWhenMaximized();
     InstallTranslations(app);
     PreloadStylePixmaps();
     frmVorn window;

@@ -22,6 +22,8 @@ packages=(cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n fonts-arp
 [ "$mode" = test ] && packages+=(locales libbenchmark-dev fonts-noto-cjk)
 # The screen-reader test reads the running program through AT-SPI under its own X server.
 [ "$mode" = test ] && packages+=(xvfb dbus-daemon at-spi2-core python3-pyatspi xdotool)
+# The theme tests run the windows under qt6ct's dark colours and under the Adwaita styles.
+[ "$mode" = test ] && packages+=(qt6ct adwaita-qt6)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

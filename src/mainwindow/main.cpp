@@ -9,8 +9,10 @@
 #include "common/Version.h"
 #include "mainwindow/DataFolderClaim.h"
 #include "mainwindow/DesktopFolder.h"
+#include "mainwindow/PlatformChoice.h"
 #include "mainwindow/frmVorn.h"
 #include "widgets/Application.h"
+#include "widgets/FixedSize.h"
 
 namespace {
 
@@ -95,7 +97,10 @@ int main(int argc, char* argv[]) {
     const bool desktop = DesktopFolder::TakeOption(argc, argv);
     if (const std::optional<int> exitCode = HandleCommandLine(argc, argv)) return *exitCode;
 
+    PreferX11(argc, argv);
     QApplication app(argc, argv);
+    UseDesignedLook();
+    KeepFixedSizeWhenMaximized();
     // Ties the window to the installed desktop entry (task bars, Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral("com.example.vornix"));
     InstallTranslations(app);

@@ -10,7 +10,9 @@
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTranslator>
+#include <memory>
 
 void InstallTranslations(QApplication& app) {
     auto* translator = new QTranslator(&app);
@@ -48,4 +50,22 @@ void PreloadStylePixmaps() {
     reader.setAutoDetectImageFormat(false);  // the built-in reader only, no plugin
     const QImage image = reader.read();
     if (!image.isNull()) QPixmapCache::insert(PixmapCacheKey(frame), QPixmap::fromImage(image));
+}
+
+QPalette DesignedPalette() {
+    static const QPalette palette = [] {
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        QPalette light = fusion->standardPalette();
+        light.setResolveMask(~QPalette::ResolveMask(0));
+        return light;
+    }();
+    return palette;
+}
+
+void UseDesignedLook() {
+    // The layout is fixed in twips: another style's margins and marks would cut captions.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // Set only where the desktop's differs: setting even the same palette costs the first
+    // frame about 0.75 M instructions (callgrind), all of it in drawing.
+    if (QApplication::palette() != DesignedPalette()) QApplication::setPalette(DesignedPalette());
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QPalette>
 #include <QString>
 
 class QApplication;
@@ -8,6 +9,16 @@ class QApplication;
 // Application-wide set-up shared by the program and its GUI tests: Qt's own
 // Traditional Chinese texts, so context menus and message-box buttons match the window.
 void InstallTranslations(QApplication& app);
+
+// The windows keep the look they were laid out in, whatever the desktop's theme: Qt's own Fusion
+// style, which every Qt has built in, and the light palette of the default set-up, which a
+// dark colour scheme would otherwise replace under the designed fixed backgrounds. A desktop
+// palette set later (qt6ct, for one) leaves an application palette alone. Call it after the
+// QApplication is made, before the first window.
+void UseDesignedLook();
+
+// Fusion's own light palette, every role set: the colours the windows were designed on.
+QPalette DesignedPalette();
 
 // Puts the Fusion style's group box frame picture into the pixmap cache, read by Qt's own PNG
 // reader. Left to the style, that first picture loaded by file name makes Qt load every

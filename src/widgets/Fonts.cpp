@@ -37,7 +37,7 @@ const MingFamilies& Families() {
 
 QFont MingFont(double pointSize, bool bold) {
     const MingFamilies& ming = Families();
-    QFont font;
+    QFont font = UiFont();
     font.setFamilies(ming.Families);
     font.setPointSizeF(pointSize);
     font.setBold(bold);
@@ -46,5 +46,11 @@ QFont MingFont(double pointSize, bool bold) {
     // (one for Latin, one for Han) that each face would cost at start-up, about 6.6 M
     // instructions. A substituted face may lack characters and keeps merging.
     if (ming.Installed) font.setStyleStrategy(QFont::NoFontMerging);
+    return font;
+}
+
+QFont UiFont() {
+    QFont font(QStringLiteral("Sans Serif"), 9);
+    font.setResolveMask(QFont::AllPropertiesResolved);
     return font;
 }

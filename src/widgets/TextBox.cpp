@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/TextBox.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace {
@@ -72,4 +75,27 @@ void TextBox::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     QLineEdit::mouseReleaseEvent(event);
+}
+
+QVariant TextBox::inputMethodQuery(Qt::InputMethodQuery query) const {
+    // QLineEdit says "enabled" whatever the attribute, and input methods open on that.
+    if (query == Qt::ImEnabled && !testAttribute(Qt::WA_InputMethodEnabled)) return false;
+    return QLineEdit::inputMethodQuery(query);
+}
+
+void TextBox::inputMethodEvent(QInputMethodEvent* event) {
+    if (testAttribute(Qt::WA_InputMethodEnabled)) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    event->accept();
+    for (const QChar c : event->commitString()) {
+        // A key types single-byte characters only; anything wider came from an input method.
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e) continue;
+        const auto key = Qt::Key(c.toUpper().unicode());
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(this, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(this, &release);
+    }
 }

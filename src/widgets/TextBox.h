@@ -8,10 +8,15 @@
 // box's own context menu or with its window is no such event. Qt's own select-all on Tab is
 // undone, so the text, caret and selection stay as they were unless the handler changes them,
 // and a selection the handler makes also survives the mouse press that brought the focus.
+// With its input method switched off (WA_InputMethodEnabled false) the box tells input methods
+// so, shows no composition, and takes a commit that still arrives as typed keys, one a
+// character, so the box's key rule judges each.
 class TextBox : public QLineEdit {
     Q_OBJECT
 public:
     using QLineEdit::QLineEdit;
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 signals:
     void gotFocus();
@@ -22,6 +27,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
     bool m_keepOnPress = false;  // the focus came by mouse and the handler selected text

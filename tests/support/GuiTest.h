@@ -174,8 +174,10 @@ inline void PrepareEnvironment() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-// The application as the program sets it up, and the watchdog.
+// The application as the program sets it up (its look and Qt's Chinese texts), and the
+// watchdog.
 inline void SetUp(QApplication& app) {
+    UseDesignedLook();
     InstallTranslations(app);
     new ModalWatchdog(&app);
 }

@@ -17,6 +17,7 @@
 #include "common/Rounding.h"
 #include "common/Twips.h"
 #include "widgets/Accessible.h"
+#include "widgets/Application.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/Controls.h"
 #include "widgets/FittedFont.h"
@@ -97,10 +98,11 @@ frmSet::~frmSet() {
 }
 
 void frmSet::BuildControls() {
-    const QFont ui = Own(font());  // the platform's user-interface font
+    const QFont ui = Own(UiFont());  // the platform's user-interface font, as designed
     const QFont ming = Own(MingFont(9.75));
     const QFont mingBold = Own(MingFont(9.75, true));
-    const QPalette base = Own(palette());
+    const QPalette base = Own(DesignedPalette());
+    setPalette(base);
 
     fraColor = Make<QGroupBox>(this, "fraColor", QStringLiteral("定義顏色"));
     Place(fraColor, 60, 3090, 3345, 1260);
