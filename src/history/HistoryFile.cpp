@@ -14,6 +14,8 @@ namespace {
 
 constexpr char kHeader[] = "date,height_cm,weight_kg,log";
 constexpr int kFields = 4;
+// Nine digits: far beyond any count of new logs, and the next one still fits an int.
+constexpr int kMaxLog = 999'999'999;
 
 // Every line of the file: the byte bound is what stops a read, never a count of lines.
 constexpr int kNoLineLimit = INT_MAX;
@@ -62,13 +64,13 @@ std::optional<double> ParseNumber(const QByteArray& text) {
     return NumberText::ParseLeadingNumber(text);
 }
 
-// Log numbers are counted from 1: 0, a sign, a fraction or a number too large for the next
-// log to follow it is not one the program writes, so the line is refused rather than guessed.
+// Log numbers are counted from 1: 0, a sign, a fraction or more than nine digits is not one
+// the program writes, so the line is refused rather than guessed.
 std::optional<int> ParseLog(const QByteArray& text) {
     if (text.isEmpty() || text.size() > 9) return std::nullopt;
     if (!std::all_of(text.cbegin(), text.cend(), IsDigit)) return std::nullopt;
     const int log = text.toInt();
-    if (log < 1) return std::nullopt;
+    if (log < 1 || log > kMaxLog) return std::nullopt;
     return log;
 }
 
@@ -230,6 +232,11 @@ HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path) {
     for (HistoryEntry& e : logged) e.Log = current;
     std::vector<HistoryEntry> entries = MergeHistory(read.Entries, logged);
 
+    // Only an edited file comes here; a log number past the bound could not be read back.
+    if (update.NewLog && current == kMaxLog) {
+        save.Problem = QStringLiteral("紀錄編號已達上限 %1").arg(kMaxLog);
+        return save;
+    }
     HistoryEntry today = update.Today;
     // The first log of an empty history is log 1, even when it starts with a new log.
     today.Log = update.NewLog && !entries.empty() ? current + 1 : current;

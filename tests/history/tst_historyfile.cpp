@@ -67,6 +67,7 @@ private slots:
     void merge();
     void unreadableHistoryUntouched();
     void tooLargeNeverWritten();
+    void lastLogNumber();
 };
 
 void TestHistoryFile::missingFileIsEmpty() {
@@ -323,7 +324,8 @@ void TestHistoryFile::merge() {
 // Any line that is not an entry: the file stays byte for byte, and the reason names the line.
 void TestHistoryFile::unreadableHistoryUntouched() {
     ScopedCurrentDir dir;
-    const QByteArray file = QByteArray(kHeader) + Run(1, 3, 1) + "garbage,170,60,1\r\n" + Run(5, 2, 1);
+    const QByteArray file =
+        QByteArray(kHeader) + Run(1, 3, 1) + "garbage,170,60,1\r\n" + Run(5, 2, 1);
     QVERIFY(WriteFile(kHistoryFile, file));
     const HistorySave save =
         UpdateHistory({Days(LoggedRun(1, 6)), Days("2024-03-07,170,62").at(0), false});
@@ -365,6 +367,20 @@ void TestHistoryFile::tooLargeNeverWritten() {
     const HistoryRead tooLarge = ReadHistory();
     QVERIFY(!tooLarge.Ok);
     QCOMPARE(tooLarge.Problem, QStringLiteral("檔案大於 4 MiB"));
+}
+
+// The largest log number reads, and takes more days; a new log after it would not read back.
+void TestHistoryFile::lastLogNumber() {
+    ScopedCurrentDir dir;
+    const QByteArray file = QByteArray(kHeader) + "2024-03-01,170,60,999999999\r\n";
+    QVERIFY(WriteFile(kHistoryFile, file));
+    QCOMPARE(ReadHistory().CurrentLog(), 999999999);
+    const HistorySave refused = UpdateHistory({{}, Days("2024-03-02,150,45").at(0), true});
+    QVERIFY(!refused.Ok);
+    QCOMPARE(refused.Problem, QStringLiteral("紀錄編號已達上限 999999999"));
+    QCOMPARE(ReadFile(kHistoryFile), file);
+    QVERIFY(UpdateHistory({{}, Days("2024-03-02,170,61").at(0), false}).Ok);
+    QCOMPARE(ReadFile(kHistoryFile), file + "2024-03-02,170,61,999999999\r\n");
 }
 
 QTEST_GUILESS_MAIN(TestHistoryFile)
