@@ -208,6 +208,13 @@ HistoryRead ReadHistory(const QString& path) {
     entries.reserve(count - 1);
     int badLine = 0;
     QString badWhat;
+    // One person's height rarely changes and weights repeat: each text is read once.
+    std::unordered_map<std::string_view, std::optional<double>> numbers;
+    const auto readNumber = [&numbers](std::string_view text) {
+        auto it = numbers.find(text);
+        if (it == numbers.end()) it = numbers.emplace(text, ParseNumber(text)).first;
+        return it->second;
+    };
     for (std::size_t i = 1; i < count && badLine == 0; ++i) {
         const int number = int(i) + 1;
         const QByteArray& text = (*lines)[i];
@@ -218,8 +225,8 @@ HistoryRead ReadHistory(const QString& path) {
             break;
         }
         const auto date = ParseDate(f[0]);
-        const auto height = ParseNumber(f[1]);
-        const auto weight = ParseNumber(f[2]);
+        const auto height = readNumber(f[1]);
+        const auto weight = readNumber(f[2]);
         const auto log = ParseLog(f[3]);
         badLine = number;
         if (!date) {
