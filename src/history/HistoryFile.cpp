@@ -105,6 +105,11 @@ HistoryRead Refused(int line, const QString& what) {
     return read;
 }
 
+// What the file's four digits of year can hold.
+bool Writable(const QDate& date) {
+    return date.isValid() && date.year() >= 1 && date.year() <= 9999;
+}
+
 bool Earlier(const HistoryEntry& a, const HistoryEntry& b) {
     return std::pair(a.Date, a.Log) < std::pair(b.Date, b.Log);
 }
@@ -327,9 +332,16 @@ HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path) {
         save.Problem = read.Problem;
         return save;
     }
+    if (!Writable(update.Today.Date)) {
+        save.Problem = QStringLiteral("今天的日期不在 1 至 9999 年之間");
+        return save;
+    }
     const int current = read.CurrentLog();
-    std::vector<HistoryEntry> logged = update.Logged;
-    for (HistoryEntry& e : logged) e.Log = current;
+    std::vector<HistoryEntry> logged;
+    // A log date before year 1 (an edited "-001/01/01") has no place in the file's form.
+    for (const HistoryEntry& e : update.Logged) {
+        if (Writable(e.Date)) logged.push_back({e.Date, e.Height, e.Weight, current});
+    }
     std::vector<HistoryEntry> entries = MergeHistory(read.Entries, logged);
 
     // Only an edited file comes here; a log number past the bound could not be read back.

@@ -68,6 +68,7 @@ private slots:
     void unreadableHistoryUntouched();
     void tooLargeNeverWritten();
     void lastLogNumber();
+    void datesOutsideTheForm();
 };
 
 void TestHistoryFile::missingFileIsEmpty() {
@@ -381,6 +382,22 @@ void TestHistoryFile::lastLogNumber() {
     QCOMPARE(ReadFile(kHistoryFile), file);
     QVERIFY(UpdateHistory({{}, Days("2024-03-02,170,61").at(0), false}).Ok);
     QCOMPARE(ReadFile(kHistoryFile), file + "2024-03-02,170,61,999999999\r\n");
+}
+
+// Four digits of year: a log date outside them stays out, a today outside them writes nothing.
+void TestHistoryFile::datesOutsideTheForm() {
+    ScopedCurrentDir dir;
+    const HistoryEntry negative{QDate(-1, 1, 1), 170, 60, 1};
+    const HistoryEntry far{QDate(10000, 1, 1), 170, 60, 1};
+    const HistoryEntry fine = Days("2024-03-01,170,60").at(0);
+    QVERIFY(UpdateHistory({{negative, far, fine}, Days("2024-03-02,170,61").at(0), false}).Ok);
+    QCOMPARE(ReadFile(kHistoryFile),
+             QByteArray(kHeader) + "2024-03-01,170,60,1\r\n2024-03-02,170,61,1\r\n");
+    const QByteArray before = ReadFile(kHistoryFile);
+    const HistorySave refused = UpdateHistory({{}, far, false});
+    QVERIFY(!refused.Ok);
+    QCOMPARE(refused.Problem, QStringLiteral("今天的日期不在 1 至 9999 年之間"));
+    QCOMPARE(ReadFile(kHistoryFile), before);
 }
 
 QTEST_GUILESS_MAIN(TestHistoryFile)
