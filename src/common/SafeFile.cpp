@@ -18,6 +18,13 @@ namespace {
 
 constexpr qint64 kChunkBytes = 64 * 1024;
 
+thread_local int t_lastError = 0;
+
+// Taken at once, before a clean-up call can change errno.
+void NoteError() {
+    t_lastError = errno;
+}
+
 struct Line {
     qsizetype End;   // of its text
     qsizetype Next;  // where the next line starts
@@ -131,7 +138,10 @@ public:
                 const QByteArray folder = slash == 0 ? QByteArray("/") : name.left(slash);
                 const int fd =
                     ::openat(m_folder, folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-                if (fd < 0) return false;
+                if (fd < 0) {
+                    NoteError();
+                    return false;
+                }
                 Reset(fd);
                 name = name.mid(slash + 1);
             }
@@ -145,7 +155,10 @@ public:
             QByteArray target(PATH_MAX, '\0');
             const ssize_t size =
                 ::readlinkat(m_folder, name.constData(), target.data(), std::size_t(PATH_MAX));
-            if (size <= 0 || size >= PATH_MAX) return false;
+            if (size <= 0 || size >= PATH_MAX) {
+                if (size < 0) NoteError();
+                return false;
+            }
             target.resize(qsizetype(size));
             name = target;
         }
@@ -204,12 +217,16 @@ Outcome Replace(const Place& place, const QByteArray& bytes, const struct stat* 
             temporary = NewTemporaryName(place.Name());
             raw = ::openat(folder, temporary.constData(),
                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-            if (raw < 0 && errno != EEXIST) return Outcome::Failed;
+            if (raw < 0 && errno != EEXIST) {
+                NoteError();
+                return Outcome::Failed;
+            }
         }
         if (raw < 0) return Outcome::Failed;
     }
     Descriptor fd(raw);
     const auto fail = [&] {
+        NoteError();
         if (!temporary.isEmpty()) ::unlinkat(folder, temporary.constData(), 0);
         return Outcome::Failed;
     };
@@ -254,6 +271,7 @@ bool IsTemporaryName(const QByteArray& name, const QByteArray& file) {
 }
 
 bool WriteWhole(const QString& path, const QByteArray& bytes) {
+    t_lastError = 0;
     if (bytes.size() > kMaxReadBytes) return false;
     const QByteArray native = Native(path);
     struct stat named {};
@@ -264,7 +282,10 @@ bool WriteWhole(const QString& path, const QByteArray& bytes) {
     struct stat old {};
     const bool exists = ::fstatat(place.Folder(), place.Name().constData(), &old, 0) == 0;
     if (exists && !S_ISREG(old.st_mode)) return false;
-    if (!exists && errno != ENOENT) return false;
+    if (!exists && errno != ENOENT) {
+        NoteError();
+        return false;
+    }
 
     const struct stat* kept = exists ? &old : nullptr;
     Outcome outcome = Replace(place, bytes, kept, true);
@@ -276,17 +297,28 @@ bool WriteWhole(const QString& path, const QByteArray& bytes) {
 }
 
 std::optional<std::vector<QByteArray>> ReadLeadingLines(const QString& path, ReadLimits limits) {
+    t_lastError = 0;
     const QByteArray native = Native(path);
     struct stat named {};
     // Looked at before it is opened: opening a FIFO blocks, opening a device acts on it.
     if (KindOf(native, named) != Kind::Regular) return std::nullopt;
     // Without blocking, in case something else took the name since.
     const Descriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.Get() < 0) return std::nullopt;
+    if (fd.Get() < 0) {
+        NoteError();
+        return std::nullopt;
+    }
     struct stat opened {};
-    if (::fstat(fd.Get(), &opened) != 0 || !S_ISREG(opened.st_mode)) return std::nullopt;
+    if (::fstat(fd.Get(), &opened) != 0) {
+        NoteError();
+        return std::nullopt;
+    }
+    if (!S_ISREG(opened.st_mode)) return std::nullopt;
     const int flags = ::fcntl(fd.Get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return std::nullopt;
+    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        NoteError();
+        return std::nullopt;
+    }
 
     QByteArray data;
     data.reserve(qsizetype(std::min<qint64>(opened.st_size, limits.MaxBytes) + 1));
@@ -311,7 +343,10 @@ std::optional<std::vector<QByteArray>> ReadLeadingLines(const QString& path, Rea
         do {
             got = ::read(fd.Get(), data.data() + have, size_t(want));
         } while (got < 0 && errno == EINTR);
-        if (got < 0) return std::nullopt;
+        if (got < 0) {
+            NoteError();
+            return std::nullopt;
+        }
         data.resize(have + qsizetype(got));
         atEnd = got == 0;
     }
@@ -324,6 +359,10 @@ std::optional<std::vector<QByteArray>> ReadLeadingLines(const QString& path, Rea
         from = line->Next;
     }
     return lines;
+}
+
+int LastError() {
+    return t_lastError;
 }
 
 }  // namespace SafeFile

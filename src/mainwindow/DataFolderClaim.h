@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "common/DataFolder.h"
+#include "history/HistoryFile.h"
 #include "settings/Star.h"
 #include "weightlog/WeightLog.h"
 
@@ -12,7 +13,7 @@ class QWidget;
 // The data files in the folder the program claims: its clean-up at start removes only the
 // temporaries that saves of these files leave. A new data file is one more name here.
 inline QStringList DataFiles() {
-    return {kWeightLogFile, Star::kSettingsFile};
+    return {kWeightLogFile, Star::kSettingsFile, kHistoryFile};
 }
 
 // Claims the current folder for this copy of the program. When another copy holds it, says

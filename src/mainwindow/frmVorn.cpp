@@ -390,6 +390,16 @@ void frmVorn::cmdLoad_Click() {
         SetAnsText(outcome.Text);
         m_announcer->Announce(fraAns->title(), txtAns->toPlainText());
     }
+    if (!outcome.HistoryWarning.isEmpty()) ShowHistoryWarning(outcome.HistoryWarning);
+}
+
+// A box, not a line in the result box: the new log leaves the result box as it was, and
+// a recording that the history missed must not pass unseen.
+void frmVorn::ShowHistoryWarning(const QString& text) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("說明"), text, QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("HistoryWarning"));
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
 }
 
 void frmVorn::DrawChart() {

@@ -43,8 +43,12 @@ int main(int argc, char* argv[]) {
                 asked = true;
                 return true;
             });
+        // The history's warning, when there is one, on a line of its own.
         return Print((asked ? QStringLiteral("asked; ") : QString()) +
-                     (out.ShowText ? out.Text : QStringLiteral("nothing shown")));
+                     (out.ShowText ? out.Text : QStringLiteral("nothing shown")) +
+                     (out.HistoryWarning.isEmpty()
+                          ? QString()
+                          : QStringLiteral("\nhistory: ") + out.HistoryWarning));
     }
     if (command == QLatin1String("save-settings") && args.size() == 2) {
         Star::ChartSettings s = Star::DefaultChartSettings();

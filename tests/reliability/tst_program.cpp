@@ -13,6 +13,7 @@
 
 #include "ReliabilitySupport.h"
 #include "chart/widgets/ChartSurface.h"
+#include "history/HistoryFile.h"
 #include "mainwindow/DataFolderClaim.h"
 #include "mainwindow/frmVorn.h"
 #include "settings/Star.h"
@@ -183,11 +184,15 @@ void TestProgram::secondCopySaysSoAndEnds() {
 void TestProgram::startClearsStaleTemporaries() {
     const QByteArray log = DaysLogFile({{"2024/03/30", "170", "61.5"}});
     QVERIFY(WriteFile(kWeightLogFile, log));
-    QStringList copies = {QStringLiteral("hwdata.csv.OldLog"), QStringLiteral("hwdata.csv.JanFeb"),
-                          QStringLiteral("hwdata.csv.bakOLD"), QStringLiteral("vxset.ini.MyCopy"),
-                          QStringLiteral("hwdata.csv.aZafrR")};
+    const QByteArray history = "date,height_cm,weight_kg,log\r\n2024-03-30,170,61.5,1\r\n";
+    QVERIFY(WriteFile(kHistoryFile, history));
+    QStringList copies = {
+        QStringLiteral("hwdata.csv.OldLog"), QStringLiteral("hwdata.csv.JanFeb"),
+        QStringLiteral("hwdata.csv.bakOLD"), QStringLiteral("vxset.ini.MyCopy"),
+        QStringLiteral("hwdata.csv.aZafrR"), QStringLiteral("hwhistory.csv.pLmoKn")};
     for (const QString& copy : copies) QVERIFY(WriteFile(copy, copy.toLatin1()));
-    for (const char* name : {".hwdata.csv.vornix-aZ4frR", ".vxset.ini.vornix-QwErTy"}) {
+    for (const char* name : {".hwdata.csv.vornix-aZ4frR", ".vxset.ini.vornix-QwErTy",
+                             ".hwhistory.csv.vornix-pLm0Kn"}) {
         QVERIFY(WriteFile(QString::fromLatin1(name), log));
     }
     for (int start = 1; start <= 3; ++start) {
@@ -196,12 +201,13 @@ void TestProgram::startClearsStaleTemporaries() {
         program.Kill();
         QStringList left = Leftovers(m_dir->Path(), kWeightLogFile);
         left.sort();
-        QStringList expected = copies + QStringList{Star::kSettingsFile};
+        QStringList expected = copies + QStringList{Star::kSettingsFile, kHistoryFile};
         expected.sort();
         QCOMPARE(left, expected);
         for (const QString& copy : copies) QCOMPARE(ReadFile(copy), copy.toLatin1());
     }
     QCOMPARE(ReadFile(kWeightLogFile), log);
+    QCOMPARE(ReadFile(kHistoryFile), history);
 }
 
 // The window comes up with the default settings at once; the settings OK applies the new
