@@ -14,8 +14,8 @@
 #include <QTest>
 
 #include "ReliabilitySupport.h"
-#include "mainwindow/DataFolderClaim.h"
 #include "history/HistoryFile.h"
+#include "mainwindow/DataFolderClaim.h"
 #include "settings/Star.h"
 #include "weightlog/RecordCommand.h"
 #include "weightlog/WeightLog.h"
