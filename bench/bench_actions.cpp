@@ -2,6 +2,8 @@
 // The work behind each click, timed with Google Benchmark: one 60 Hz frame is 16.7 ms.
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -61,29 +63,40 @@ void BM_RunAnalysis(benchmark::State& st) {
 }
 BENCHMARK(BM_RunAnalysis)->DenseRange(0, 5)->ArgName("method");
 
-void BM_RecordTodaysEntry(benchmark::State& st) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(kWeightLogFile);
-    QDate today(2024, 3, 30);
-    if (!SaveWeightLog(FullLog(today), path)) {
-        st.SkipWithError("cannot write the log");
-        return;
-    }
+// One click of 資料列管 per iteration, each on a new day, so that every click loads, shifts
+// and saves the whole log (and the history beside it). `reset`, if any, runs untimed after
+// each one.
+void RecordDayAfterDay(benchmark::State& st, const QString& path, QDate today, bool withHistory,
+                       const std::function<bool()>& reset) {
     AssessmentState state;
     state.Height = 165;
     state.Weight = 60.5;
     WeightLog log;
     const auto never = [] { return false; };
     for (auto _ : st) {
-        // A new day each time, so every click loads, shifts and saves the whole file.
         today = today.addDays(1);
         RecordOutcome outcome = RecordTodaysEntry(state, log, today, never, path);
-        if (outcome.Color) {
+        if (outcome.Color || (withHistory && !outcome.HistoryRecorded)) {
             st.SkipWithError("the entry was refused");
             break;
         }
         benchmark::DoNotOptimize(outcome);
+        if (!reset) continue;
+        st.PauseTiming();
+        if (!reset()) st.SkipWithError("cannot reset");
+        st.ResumeTiming();
     }
+}
+
+void BM_RecordTodaysEntry(benchmark::State& st) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kWeightLogFile);
+    const QDate today(2024, 3, 30);
+    if (!SaveWeightLog(FullLog(today), path)) {
+        st.SkipWithError("cannot write the log");
+        return;
+    }
+    RecordDayAfterDay(st, path, today, false, {});
 }
 BENCHMARK(BM_RecordTodaysEntry)->Unit(benchmark::kMicrosecond);
 
@@ -134,29 +147,14 @@ void BM_RecordWithHistory50Years(benchmark::State& st) {
     QTemporaryDir dir(MemoryFolderBase());
     const QString path = dir.filePath(kWeightLogFile);
     const QString historyPath = dir.filePath(kHistoryFile);
-    QDate today(2024, 3, 30);
+    const QDate today(2024, 3, 30);
     const QByteArray history = HistoryBytes(FiftyYears(today));
     if (!SaveWeightLog(FullLog(today), path) || !SafeFile::WriteWhole(historyPath, history)) {
         st.SkipWithError("cannot write the files");
         return;
     }
-    AssessmentState state;
-    state.Height = 165;
-    state.Weight = 60.5;
-    WeightLog log;
-    const auto never = [] { return false; };
-    for (auto _ : st) {
-        today = today.addDays(1);
-        RecordOutcome outcome = RecordTodaysEntry(state, log, today, never, path);
-        if (outcome.Color || !outcome.HistoryRecorded) {
-            st.SkipWithError("the entry was refused");
-            break;
-        }
-        benchmark::DoNotOptimize(outcome);
-        st.PauseTiming();
-        if (!SafeFile::WriteWhole(historyPath, history)) st.SkipWithError("cannot reset");
-        st.ResumeTiming();
-    }
+    RecordDayAfterDay(st, path, today, true,
+                      [&] { return SafeFile::WriteWhole(historyPath, history); });
     st.counters["lines"] = double(history.count('\n'));
 }
 BENCHMARK(BM_RecordWithHistory50Years)->Unit(benchmark::kMillisecond);
