@@ -97,7 +97,6 @@ void KeepOwnerAndMode(int fd, const struct stat& old) {
 }
 
 constexpr char kMarker[] = ".vornix-";
-constexpr qsizetype kMarkerSize = sizeof kMarker - 1;
 constexpr qsizetype kRandomChars = 6;
 constexpr int kNameAttempts = 100;
 constexpr int kMaxLinks = 40;  // as the kernel's own limit on a chain of links
