@@ -18,6 +18,13 @@ namespace {
 
 constexpr qint64 kChunkBytes = 64 * 1024;
 
+thread_local int t_lastError = 0;
+
+// Taken at once, before a clean-up call can change errno.
+void NoteError() {
+    t_lastError = errno;
+}
+
 struct Line {
     qsizetype End;   // of its text
     qsizetype Next;  // where the next line starts
@@ -103,6 +110,7 @@ Kind Probe(const QString& path) {
 }
 
 bool WriteWhole(const QString& path, const QByteArray& bytes) {
+    t_lastError = 0;
     if (bytes.size() > kMaxReadBytes) return false;
     struct stat old {};
     const Kind kind = KindOf(Native(path), old);
@@ -116,35 +124,56 @@ bool WriteWhole(const QString& path, const QByteArray& bytes) {
     // Unbuffered, so that a short write shows here: with a buffer, a write cut short by a
     // full disk only fails in commit()'s own flush, and Qt 6.4's commit() then still puts
     // the truncated file in place of the old one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        NoteError();
+        return false;
+    }
     const int fd = file.handle();
     bool written = file.write(bytes) == bytes.size() && file.error() == QFileDevice::NoError;
+    if (!written) NoteError();
     if (written && kind == Kind::Regular) KeepOwnerAndMode(fd, old);
     // Qt 6.4's commit() syncs too but ignores the result: a disk that fails to store the data
     // would otherwise be reported as a save done.
-    written = written && ::fdatasync(fd) == 0;
+    if (written && ::fdatasync(fd) != 0) {
+        NoteError();
+        written = false;
+    }
     if (!written) {
         file.cancelWriting();
         file.commit();
         return false;
     }
-    if (!file.commit()) return false;
+    if (!file.commit()) {
+        NoteError();
+        return false;
+    }
     SyncFolder(QFileInfo(target).absolutePath());
     return true;
 }
 
 std::optional<std::vector<QByteArray>> ReadLeadingLines(const QString& path, ReadLimits limits) {
+    t_lastError = 0;
     const QByteArray native = Native(path);
     struct stat named {};
     // Looked at before it is opened: opening a FIFO blocks, opening a device acts on it.
     if (KindOf(native, named) != Kind::Regular) return std::nullopt;
     // Without blocking, in case something else took the name since.
     const Descriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.Get() < 0) return std::nullopt;
+    if (fd.Get() < 0) {
+        NoteError();
+        return std::nullopt;
+    }
     struct stat opened {};
-    if (::fstat(fd.Get(), &opened) != 0 || !S_ISREG(opened.st_mode)) return std::nullopt;
+    if (::fstat(fd.Get(), &opened) != 0) {
+        NoteError();
+        return std::nullopt;
+    }
+    if (!S_ISREG(opened.st_mode)) return std::nullopt;
     const int flags = ::fcntl(fd.Get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return std::nullopt;
+    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        NoteError();
+        return std::nullopt;
+    }
 
     QByteArray data;
     data.reserve(qsizetype(std::min<qint64>(opened.st_size, limits.MaxBytes) + 1));
@@ -169,7 +198,10 @@ std::optional<std::vector<QByteArray>> ReadLeadingLines(const QString& path, Rea
         do {
             got = ::read(fd.Get(), data.data() + have, size_t(want));
         } while (got < 0 && errno == EINTR);
-        if (got < 0) return std::nullopt;
+        if (got < 0) {
+            NoteError();
+            return std::nullopt;
+        }
         data.resize(have + qsizetype(got));
         atEnd = got == 0;
     }
@@ -182,6 +214,10 @@ std::optional<std::vector<QByteArray>> ReadLeadingLines(const QString& path, Rea
         from = line->Next;
     }
     return lines;
+}
+
+int LastError() {
+    return t_lastError;
 }
 
 }  // namespace SafeFile

@@ -41,4 +41,9 @@ struct ReadLimits {
 // lines run past the byte bound.
 std::optional<std::vector<QByteArray>> ReadLeadingLines(const QString& path, ReadLimits limits);
 
+// Why the last WriteWhole or ReadLeadingLines of this thread failed: the errno of the system
+// call that failed, or 0 when none did (a file that is not a regular one, a byte bound passed)
+// or the call succeeded.
+int LastError();
+
 }  // namespace SafeFile

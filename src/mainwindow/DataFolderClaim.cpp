@@ -3,11 +3,13 @@
 
 #include <QMessageBox>
 
+#include "history/HistoryFile.h"
 #include "settings/Star.h"
 #include "weightlog/WeightLog.h"
 
 bool ClaimDataFolder(DataFolder::Claim& claim, QWidget* parent) {
-    const DataFolder::Claim::Result result = claim.Take({kWeightLogFile, Star::kSettingsFile});
+    const DataFolder::Claim::Result result =
+        claim.Take({kWeightLogFile, Star::kSettingsFile, kHistoryFile});
     if (result != DataFolder::Claim::HeldByAnother) {
         // A folder that cannot be locked is used unlocked: refusing to start would help no one.
         return true;

@@ -368,6 +368,15 @@ void frmVorn::cmdLoad_Click() {
         RecordTodaysEntry(m_state, m_log, Today(), [this] { return AskNewLogQuestion(); });
     if (outcome.Color) SetAnsColor(*outcome.Color);
     if (outcome.ShowText) SetAnsText(outcome.Text);
+    if (!outcome.HistoryWarning.isEmpty()) ShowHistoryWarning(outcome.HistoryWarning);
+}
+
+// A box, not a line in the result box: the new log leaves the result box as it was, and
+// a recording that the history missed must not pass unseen.
+void frmVorn::ShowHistoryWarning(const QString& text) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("說明"), text, QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("HistoryWarning"));
+    box.exec();
 }
 
 void frmVorn::DrawChart() {

@@ -54,6 +54,7 @@ private:
     void LoadSettings();
     void DrawChart();
     bool AskNewLogQuestion();
+    void ShowHistoryWarning(const QString& text);
 
     QPushButton* cmdClean = nullptr;
     QPushButton* cmdSet = nullptr;

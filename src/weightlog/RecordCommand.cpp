@@ -3,7 +3,10 @@
 
 #include <algorithm>
 
+#include <QFileInfo>
+
 #include "common/Rounding.h"
+#include "history/HistoryFile.h"
 
 namespace {
 
@@ -13,7 +16,7 @@ constexpr double kUpperHeightFactor = 1.02;
 constexpr double kLowerHeightFactor = 0.985;
 
 RecordOutcome Refuse(const QString& text) {
-    return {true, text, kRefusalColor};
+    return {true, text, kRefusalColor, {}, false};
 }
 
 RecordOutcome AccessFailed() {
@@ -48,6 +51,38 @@ WeightLogEntry TodaysEntry(const AssessmentState& state, const QDate& today) {
     return entry;
 }
 
+// The history lives beside the log.
+QString HistoryPath(const QString& logPath) {
+    const QString folder = QFileInfo(logPath).path();
+    return folder == QStringLiteral(".") ? kHistoryFile : folder + QLatin1Char('/') + kHistoryFile;
+}
+
+// Called only once hwdata.csv is saved: whatever happens to the history, the recording stands.
+// `loaded` is the log as it was before this recording; its days with a readable date go in
+// too, so that nothing the log drops or a new log replaces is lost.
+void KeepInHistory(RecordOutcome& outcome, const WeightLog& loaded, const WeightLogEntry& today,
+                   bool newLog, const QString& logPath) {
+    HistoryUpdate update;
+    for (const WeightLogEntry& e : loaded) {
+        const QDate date =
+            QDate::fromString(QString::fromLatin1(e.LogDate), QStringLiteral("yyyy/MM/dd"));
+        if (date.isValid()) update.Logged.push_back({date, e.LogHeight, e.LogWeight, 1});
+    }
+    update.Today = {
+        QDate::fromString(QString::fromLatin1(today.LogDate), QStringLiteral("yyyy/MM/dd")),
+        today.LogHeight, today.LogWeight, 1};
+    update.NewLog = newLog;
+    const HistorySave save = UpdateHistory(update, HistoryPath(logPath));
+    outcome.HistoryRecorded = save.Ok;
+    if (!save.Ok) {
+        outcome.HistoryWarning = QStringLiteral(
+                                     "無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
+                                     "今天的資料已登錄在 hwdata.csv，歷史紀錄維持原狀。\r\n"
+                                     "原因：%1")
+                                     .arg(save.Problem);
+    }
+}
+
 }  // namespace
 
 RecordOutcome RecordTodaysEntry(const AssessmentState& state, WeightLog& log, const QDate& today,
@@ -66,13 +101,17 @@ RecordOutcome RecordTodaysEntry(const AssessmentState& state, WeightLog& log, co
         WeightLog fresh;
         fresh[0] = TodaysEntry(state, today);
         if (!SaveWeightLog(fresh, path)) return AccessFailed();
-        return {};
+        RecordOutcome outcome;
+        KeepInHistory(outcome, log, fresh[0], true, path);
+        return outcome;
     }
 
     WeightLog shifted;
     shifted[0] = TodaysEntry(state, today);
     std::copy(log.begin(), log.end() - 1, shifted.begin() + 1);
     if (!SaveWeightLog(shifted, path)) return AccessFailed();
+    RecordOutcome outcome{true, QStringLiteral("資料已登錄完成!!"), std::nullopt, {}, false};
+    KeepInHistory(outcome, log, shifted[0], false, path);
     log = shifted;
-    return {true, QStringLiteral("資料已登錄完成!!"), std::nullopt};
+    return outcome;
 }

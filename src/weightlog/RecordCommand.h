@@ -17,10 +17,14 @@ struct RecordOutcome {
     bool ShowText = false;
     QString Text;
     std::optional<Rgb> Color;
+    // Set when hwdata.csv was saved but hwhistory.csv was left as it was: why, for the user.
+    QString HistoryWarning;
+    bool HistoryRecorded = false;  // hwhistory.csv took today's entry
 };
 
 // The log button in the result view: loads the log, checks, and records today's entry.
-// askNewLog is asked (Yes = true) when the newest entry belongs to another person.
+// askNewLog is asked (Yes = true) when the newest entry belongs to another person. Once
+// hwdata.csv is saved, the history beside it takes today's entry and what the log held.
 RecordOutcome RecordTodaysEntry(const AssessmentState& state, WeightLog& log, const QDate& today,
                                 const std::function<bool()>& askNewLog,
                                 const QString& path = kWeightLogFile);

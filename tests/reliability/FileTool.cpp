@@ -15,6 +15,7 @@
 #include <QDate>
 
 #include "common/DataFolder.h"
+#include "history/HistoryFile.h"
 #include "settings/Star.h"
 #include "weightlog/RecordCommand.h"
 
@@ -43,8 +44,12 @@ int main(int argc, char* argv[]) {
                 asked = true;
                 return true;
             });
+        // The history's warning, when there is one, on a line of its own.
         return Print((asked ? QStringLiteral("asked; ") : QString()) +
-                     (out.ShowText ? out.Text : QStringLiteral("nothing shown")));
+                     (out.ShowText ? out.Text : QStringLiteral("nothing shown")) +
+                     (out.HistoryWarning.isEmpty()
+                          ? QString()
+                          : QStringLiteral("\nhistory: ") + out.HistoryWarning));
     }
     if (command == QLatin1String("save-settings") && args.size() == 2) {
         Star::ChartSettings s = Star::DefaultChartSettings();
@@ -54,7 +59,7 @@ int main(int argc, char* argv[]) {
     }
     if (command == QLatin1String("claim") && args.size() == 1) {
         DataFolder::Claim claim;
-        const auto result = claim.Take({kWeightLogFile, Star::kSettingsFile});
+        const auto result = claim.Take({kWeightLogFile, Star::kSettingsFile, kHistoryFile});
         Print(result == DataFolder::Claim::Claimed         ? QStringLiteral("claimed")
               : result == DataFolder::Claim::HeldByAnother ? QStringLiteral("held by another")
                                                            : QStringLiteral("not lockable"));

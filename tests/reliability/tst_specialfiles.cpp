@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "ReliabilitySupport.h"
+#include "history/HistoryFile.h"
 #include "settings/Star.h"
 #include "weightlog/RecordCommand.h"
 #include "weightlog/WeightLog.h"
@@ -60,6 +61,8 @@ private slots:
     void linkToRegularFileKept();
     void linkToNowhereRefused_data();
     void linkToNowhereRefused();
+    void historyRefusedRecordingStands_data();
+    void historyRefusedRecordingStands();
 };
 
 void TestSpecialFiles::refusedUntouched_data() {
@@ -154,8 +157,10 @@ void TestSpecialFiles::linkToRegularFileKept() {
     ScopedCurrentDir dir;
     QVERIFY(QDir().mkpath(QStringLiteral("data")));
 
-    for (const QString& name : {kWeightLogFile, Star::kSettingsFile}) {
+    const QByteArray oldHistory = "date,height_cm,weight_kg,log\r\n2024-03-30,170,61.5,1\r\n";
+    for (const QString& name : {kWeightLogFile, Star::kSettingsFile, kHistoryFile}) {
         const QByteArray old = name == kWeightLogFile ? DaysLogFile({{"2024/03/30", "170", "61.5"}})
+                               : name == kHistoryFile ? oldHistory
                                                       : Star::SettingsFileBytes(Settings(66));
         QVERIFY(WriteFile(target.arg(name), old));
         QString from = name;
@@ -173,6 +178,7 @@ void TestSpecialFiles::linkToRegularFileKept() {
             .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     const QString logLink = QFile::symLinkTarget(kWeightLogFile);
     const QString iniLink = QFile::symLinkTarget(Star::kSettingsFile);
+    const QString historyLink = QFile::symLinkTarget(kHistoryFile);
 
     QCOMPARE(Record(Analysed(170, 62)).Text, kRecorded);
     Star::ChartSettings loaded;
@@ -184,6 +190,9 @@ void TestSpecialFiles::linkToRegularFileKept() {
     QVERIFY(QFileInfo(Star::kSettingsFile).isSymLink());
     QCOMPARE(QFile::symLinkTarget(kWeightLogFile), logLink);
     QCOMPARE(QFile::symLinkTarget(Star::kSettingsFile), iniLink);
+    QVERIFY(QFileInfo(kHistoryFile).isSymLink());
+    QCOMPARE(QFile::symLinkTarget(kHistoryFile), historyLink);
+    QCOMPARE(ReadFile(target.arg(kHistoryFile)), oldHistory + "2024-03-31,170,62,1\r\n");
     const QByteArray log = ReadFile(target.arg(kWeightLogFile));
     QVERIFY2(log.startsWith("1,2024/03/31,170,62\r\n2,2024/03/30,170,61.5\r\n"), log.left(60));
     QCOMPARE(ReadFile(target.arg(Star::kSettingsFile)), Star::SettingsFileBytes(Settings(70)));
@@ -223,6 +232,58 @@ void TestSpecialFiles::linkToNowhereRefused() {
 
     QCOMPARE(Entries(dir.Path()), before);
     QVERIFY(!QFileInfo::exists(QStringLiteral("unplugged")));
+}
+
+void TestSpecialFiles::historyRefusedRecordingStands_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("link");
+    QTest::newRow("FIFO") << int(Special::Fifo) << false;
+    QTest::newRow("FIFO behind a link") << int(Special::Fifo) << true;
+    QTest::newRow("socket") << int(Special::Socket) << false;
+    QTest::newRow("folder") << int(Special::Folder) << false;
+    QTest::newRow("character device") << int(Special::CharDevice) << false;
+}
+
+// A history that is not a regular file is neither opened nor replaced, and never blocks the
+// recording: hwdata.csv takes today's entry and the warning says why the history did not.
+void TestSpecialFiles::historyRefusedRecordingStands() {
+    QFETCH(int, kind);
+    QFETCH(bool, link);
+    ScopedCurrentDir dir;
+    const QByteArray old = DaysLogFile({{"2024/03/30", "170", "61.5"}});
+    QVERIFY(WriteFile(kWeightLogFile, old));
+    const QString node = link ? QStringLiteral("node") : kHistoryFile;
+    if (!MakeSpecial(dir.File(node), Special(kind))) {
+        if (errno == EPERM) QSKIP("mknod is not permitted for this user (tested as root in CI)");
+        QFAIL(qPrintable(QStringLiteral("cannot make %1: %2").arg(node, strerror(errno))));
+    }
+    if (link) QVERIFY(QFile::link(node, dir.File(kHistoryFile)));
+    std::unique_ptr<FifoWatcher> watcher;
+    if (kind == int(Special::Fifo)) {
+        watcher = std::make_unique<FifoWatcher>(dir.File(kHistoryFile));
+        QVERIFY2(watcher->Blocked(), "the FIFO's writer waits for a reader");
+    }
+    const std::map<QString, QString> before = Entries(dir.Path());
+
+    RecordOutcome out;
+    {
+        HangGuard guard;
+        out = Record(Analysed(170, 62));
+    }
+    QCOMPARE(out.Text, kRecorded);
+    QVERIFY(!out.HistoryRecorded);
+    QCOMPARE(out.HistoryWarning,
+             QStringLiteral("無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
+                            "今天的資料已登錄在 hwdata.csv，歷史紀錄維持原狀。\r\n"
+                            "原因：它不是一般的檔案"));
+    QVERIFY(
+        ReadFile(kWeightLogFile).startsWith("1,2024/03/31,170,62\r\n2,2024/03/30,170,61.5\r\n"));
+    std::map<QString, QString> after = Entries(dir.Path());
+    after.erase(kWeightLogFile);
+    std::map<QString, QString> expected = before;
+    expected.erase(kWeightLogFile);
+    QCOMPARE(after, expected);
+    if (watcher) QVERIFY2(watcher->NeverOpened(), "the FIFO was opened");
 }
 
 QTEST_GUILESS_MAIN(TestSpecialFiles)

@@ -201,7 +201,10 @@ void TestRecordCommand::click() {
     // The log in memory is the one loaded, shifted only when the entry was recorded.
     const QByteArray loaded = before.isNull() ? LogFile({}) : before;
     QCOMPARE(WeightLogBytes(log), text == kRecorded ? after : loaded);
-    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{"hwdata.csv"});
+    // Whatever is saved into the log goes into the history beside it; nothing else appears.
+    const bool saved = text == kRecorded || (answer == Yes && ReadFile("hwdata.csv") != loaded);
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden),
+             saved ? QStringList({"hwdata.csv", "hwhistory.csv"}) : QStringList{"hwdata.csv"});
 }
 
 void TestRecordCommand::sameDayAfterRecordingOrNewLog() {
