@@ -17,6 +17,7 @@
 #include "chart/widgets/ChartSurface.h"
 #include "common/Twips.h"
 #include "common/Version.h"
+#include "mainwindow/MainMenu.h"
 #include "settings/Star.h"
 #include "settings/widgets/frmSet.h"
 #include "weightlog/RecordCommand.h"
@@ -109,6 +110,14 @@ frmVorn::frmVorn(QWidget* parent)
     setGeometry(Twips::ToPixels(kClientLeft), Twips::ToPixels(kClientTop), width(), height());
 
     BuildControls();
+    // The history, its export and the chart's picture: a context menu and shortcuts, so the
+    // designed layout stays as it is.
+    m_menu = new MainMenu(
+        this, PicAns, txtAns,
+        [this] {
+            return HistoryChart::Method{m_state.Sex, cboMode->currentIndex()};
+        },
+        [this] { return Today(); });
 
     // Startup: the window's own values, then the chart settings.
     m_state.Sex = 2;
@@ -369,6 +378,7 @@ void frmVorn::cmdLoad_Click() {
     if (outcome.Color) SetAnsColor(*outcome.Color);
     if (outcome.ShowText) SetAnsText(outcome.Text);
     if (!outcome.HistoryWarning.isEmpty()) ShowHistoryWarning(outcome.HistoryWarning);
+    if (outcome.HistoryRecorded) m_menu->NoteRecording();
 }
 
 // A box, not a line in the result box: the new log leaves the result box as it was, and
@@ -388,6 +398,7 @@ void frmVorn::DrawChart() {
                                                   cboMode->currentIndex(), cboMode->currentText());
     if (outcome.Caption) fraAns->setTitle(*outcome.Caption);
     PicAns->setAccessibleDescription(outcome.Description);
+    m_menu->NoteChartDrawn();
 }
 
 bool frmVorn::event(QEvent* event) {

@@ -18,6 +18,7 @@ class QPushButton;
 class QRadioButton;
 class ChartSurface;
 class KeyFilter;
+class MainMenu;
 
 // The main window: inputs, commands and the result area with its two faces.
 class frmVorn : public QWidget {
@@ -32,6 +33,7 @@ public:
     QChar ViewMode() const { return m_viewMode; }
     const AssessmentState& State() const { return m_state; }
     ChartSurface* Surface() const { return PicAns; }
+    MainMenu* Menu() const { return m_menu; }
 
     // Seams for tests: today's date and the answer to the new-log question.
     std::function<QDate()> Today = [] { return QDate::currentDate(); };
@@ -79,6 +81,7 @@ private:
     QComboBox* cboMode = nullptr;
     QLabel* lblMode = nullptr;
     KeyFilter* m_keyFilter = nullptr;
+    MainMenu* m_menu = nullptr;
 
     AssessmentState m_state;
     WeightLog m_log;

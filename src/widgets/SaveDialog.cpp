@@ -39,7 +39,8 @@ SaveDialog SaveDialog::Standard() {
         return dialog.selectedFiles().value(0);
     };
     d.Warn = [](QWidget* parent, const QString& text) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("說明"), text, QMessageBox::Ok, parent);
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("說明"), text, QMessageBox::Ok,
+                        parent);
         box.setObjectName(QStringLiteral("SaveWarning"));
         box.exec();
     };

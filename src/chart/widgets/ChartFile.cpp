@@ -39,9 +39,9 @@ VornixSvgBytesFunction SvgEntry(QString* problem) {
         tried << module.errorString();
     }
     if (problem) {
-        *problem = tried.isEmpty() ? QStringLiteral("找不到 SVG 模組 %1")
-                                         .arg(QString::fromLatin1(kModuleName))
-                                   : tried.join(QLatin1Char('\n'));
+        *problem = tried.isEmpty()
+                       ? QStringLiteral("找不到 SVG 模組 %1").arg(QString::fromLatin1(kModuleName))
+                       : tried.join(QLatin1Char('\n'));
     }
     return nullptr;
 }
@@ -100,7 +100,10 @@ QString Save(const ChartPicture& picture, const QString& path, qreal screenRatio
         return text;
     }
     if (!SafeFile::WriteWhole(path, *bytes)) {
-        return QStringLiteral("無法寫入 %1，圖表未儲存!!").arg(name);
+        const int error = SafeFile::LastError();
+        return QStringLiteral("無法寫入 %1，圖表未儲存!!\r\n%2")
+            .arg(name, error == 0 ? QStringLiteral("系統未提供原因")
+                                  : QStringLiteral("系統訊息：%1").arg(qt_error_string(error)));
     }
     return {};
 }

@@ -11,6 +11,5 @@ class QPainter;
 // pixels and gives the file's bytes.
 using VornixSvgPaint = void (*)(QPainter* painter, const void* context);
 using VornixSvgBytesFunction = bool (*)(const QSize* size, const QString* title,
-                                        VornixSvgPaint paint, const void* context,
-                                        QByteArray* out);
+                                        VornixSvgPaint paint, const void* context, QByteArray* out);
 inline constexpr const char* kVornixSvgEntry = "VornixSvgBytes";
