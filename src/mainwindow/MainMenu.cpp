@@ -65,6 +65,18 @@ void MainMenu::WatchAll() {
 bool MainMenu::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != m_windowWidget) return false;
+    // The text boxes would take Ctrl+E (the end of the line, on X11) before the shortcut; the
+    // menu's three keys are the window's wherever the focus is.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence typed(key->keyCombination());
+        for (const QAction* a : {m_history, m_export, m_saveChart}) {
+            if (a->shortcut() == typed) {
+                event->ignore();
+                return true;
+            }
+        }
+    }
     if (event->type() == QEvent::KeyPress && IsMenuKey(static_cast<QKeyEvent*>(event))) {
         QWidget* focus = QApplication::focusWidget();
         QWidget* at = focus && focus->window() == m_windowWidget ? focus : m_windowWidget;

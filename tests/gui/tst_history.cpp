@@ -62,6 +62,12 @@ SaveDialog Preset(std::shared_ptr<DialogLog> log, QString answer) {
     return d;
 }
 
+// What this process has mapped: a library the program links is here from the start.
+QByteArray Maps() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+}
+
 QMenu* AsMenu(QWidget* popup) {
     return qobject_cast<QMenu*>(popup);
 }
@@ -211,7 +217,8 @@ void TestHistory::textBoxesKeepTheirOwnMenu() {
 void TestHistory::ctrlHOpensOneHistoryWindow() {
     QVERIFY(!m_window->Menu()->HistoryWindow());  // made on first opening only
     Child<QLineEdit>("txtHigh")->setFocus();
-    frmHistory* history = OpenHistory();
+    QTest::keyClick(Child<QLineEdit>("txtHigh"), Qt::Key_H, Qt::ControlModifier);
+    frmHistory* history = m_window->Menu()->HistoryWindow();
     QVERIFY(history);
     QVERIFY(history->isVisible());
     QVERIFY(history->isWindow());
@@ -237,7 +244,9 @@ void TestHistory::ctrlHOpensOneHistoryWindow() {
 void TestHistory::exportWritesTheHistoryAsItIs() {
     const QString target = m_dir->File(QStringLiteral("out.csv"));
     m_window->Menu()->Dialog = Preset(m_dialog, target);
-    QTest::keyClick(m_window.get(), Qt::Key_E, Qt::ControlModifier);
+    // Typed in the height box, which would take Ctrl+E as the end of its line.
+    Child<QLineEdit>("txtHigh")->setFocus();
+    QTest::keyClick(Child<QLineEdit>("txtHigh"), Qt::Key_E, Qt::ControlModifier);
     QCOMPARE(m_dialog->Asked, 1);
     QCOMPARE(m_dialog->Warnings, QStringList());
     QCOMPARE(ReadFile(target), ReadFile(kHistoryFile));
@@ -322,8 +331,12 @@ void TestHistory::saveChartOnlyAfterDrawing() {
     QTest::mouseClick(Child<QPushButton>("cmdAns"), Qt::LeftButton);
     QTest::mouseClick(Child<QPushButton>("cmdRun"), Qt::LeftButton);
     QVERIFY(save->isEnabled());
+    // Qt SVG comes with the module, on the first SVG save, never before.
+    if (!Maps().contains("libvornix_svg.so")) QVERIFY(!Maps().contains("libQt6Svg"));
     save->trigger();
     QCOMPARE(m_dialog->Warnings, QStringList());
+    QVERIFY(Maps().contains("libvornix_svg.so"));
+    QVERIFY(Maps().contains("libQt6Svg"));
     const QByteArray bytes = ReadFile(svg);
     QVERIFY(bytes.startsWith("<?xml"));
     QVERIFY(bytes.contains("<svg"));
