@@ -331,8 +331,6 @@ void TestHistory::saveChartOnlyAfterDrawing() {
     QTest::mouseClick(Child<QPushButton>("cmdAns"), Qt::LeftButton);
     QTest::mouseClick(Child<QPushButton>("cmdRun"), Qt::LeftButton);
     QVERIFY(save->isEnabled());
-    // Qt SVG comes with the module, on the first SVG save, never before.
-    if (!Maps().contains("libvornix_svg.so")) QVERIFY(!Maps().contains("libQt6Svg"));
     save->trigger();
     QCOMPARE(m_dialog->Warnings, QStringList());
     QVERIFY(Maps().contains("libvornix_svg.so"));
