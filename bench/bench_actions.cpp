@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -13,6 +14,8 @@
 #include "assessment/AnalysisCommand.h"
 #include "chart/ControlChart.h"
 #include "chart/widgets/ChartSurface.h"
+#include "common/SafeFile.h"
+#include "history/HistoryFile.h"
 #include "mainwindow/frmVorn.h"
 #include "settings/Star.h"
 #include "weightlog/RecordCommand.h"
@@ -83,6 +86,80 @@ void BM_RecordTodaysEntry(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_RecordTodaysEntry)->Unit(benchmark::kMicrosecond);
+
+// Fifty years of daily entries up to `newest`, the last 30 days as in FullLog.
+std::vector<HistoryEntry> FiftyYears(const QDate& newest) {
+    std::vector<HistoryEntry> entries;
+    const QDate first = newest.addYears(-50).addDays(1);
+    for (QDate d = first; d <= newest; d = d.addDays(1)) {
+        const int i = int(d.daysTo(newest));
+        entries.push_back({d, 165, 56.0f + float((i * 7) % 11) + float(i % 4) / 4, 1});
+    }
+    return entries;
+}
+
+// In memory where the system has it (/dev/shm), so that the figures leave out the disk's
+// sync, which the hardware decides.
+QString MemoryFolderBase() {
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    return shm.isDir() && shm.isWritable() ? shm.filePath() + QStringLiteral("/vx-bench-XXXXXX")
+                                           : QDir::tempPath() + QStringLiteral("/vx-bench-XXXXXX");
+}
+
+void BM_ReadHistory50Years(benchmark::State& st) {
+    QTemporaryDir dir(MemoryFolderBase());
+    const QString path = dir.filePath(kHistoryFile);
+    const std::vector<HistoryEntry> entries = FiftyYears(QDate(2024, 3, 30));
+    if (!SafeFile::WriteWhole(path, HistoryBytes(entries))) {
+        st.SkipWithError("cannot write the history");
+        return;
+    }
+    for (auto _ : st) {
+        HistoryRead read = ReadHistory(path);
+        if (!read.Ok || read.Entries.size() != entries.size()) {
+            st.SkipWithError("the history did not read");
+            break;
+        }
+        benchmark::DoNotOptimize(read);
+    }
+    st.counters["lines"] = double(entries.size() + 1);
+    st.counters["bytes"] = double(QFileInfo(path).size());
+}
+BENCHMARK(BM_ReadHistory50Years)->Unit(benchmark::kMillisecond);
+
+// The whole click that records with a 50-year history: the log read, shifted and saved, then
+// the history read, merged and saved, both in memory (no disk sync). The history is put back
+// between clicks, so that each one starts from the same 18,263 lines.
+void BM_RecordWithHistory50Years(benchmark::State& st) {
+    QTemporaryDir dir(MemoryFolderBase());
+    const QString path = dir.filePath(kWeightLogFile);
+    const QString historyPath = dir.filePath(kHistoryFile);
+    QDate today(2024, 3, 30);
+    const QByteArray history = HistoryBytes(FiftyYears(today));
+    if (!SaveWeightLog(FullLog(today), path) || !SafeFile::WriteWhole(historyPath, history)) {
+        st.SkipWithError("cannot write the files");
+        return;
+    }
+    AssessmentState state;
+    state.Height = 165;
+    state.Weight = 60.5;
+    WeightLog log;
+    const auto never = [] { return false; };
+    for (auto _ : st) {
+        today = today.addDays(1);
+        RecordOutcome outcome = RecordTodaysEntry(state, log, today, never, path);
+        if (outcome.Color || !outcome.HistoryRecorded) {
+            st.SkipWithError("the entry was refused");
+            break;
+        }
+        benchmark::DoNotOptimize(outcome);
+        st.PauseTiming();
+        if (!SafeFile::WriteWhole(historyPath, history)) st.SkipWithError("cannot reset");
+        st.ResumeTiming();
+    }
+    st.counters["lines"] = double(history.count('\n'));
+}
+BENCHMARK(BM_RecordWithHistory50Years)->Unit(benchmark::kMillisecond);
 
 void BM_LoadSettingsFile(benchmark::State& st) {
     QTemporaryDir dir;

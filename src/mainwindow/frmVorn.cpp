@@ -386,6 +386,7 @@ void frmVorn::cmdLoad_Click() {
 void frmVorn::ShowHistoryWarning(const QString& text) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("說明"), text, QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("HistoryWarning"));
+    box.setDefaultButton(QMessageBox::Ok);
     box.exec();
 }
 

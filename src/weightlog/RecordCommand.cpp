@@ -60,17 +60,15 @@ QString HistoryPath(const QString& logPath) {
 // Called only once hwdata.csv is saved: whatever happens to the history, the recording stands.
 // `loaded` is the log as it was before this recording; its days with a readable date go in
 // too, so that nothing the log drops or a new log replaces is lost.
-void KeepInHistory(RecordOutcome& outcome, const WeightLog& loaded, const WeightLogEntry& today,
-                   bool newLog, const QString& logPath) {
+void KeepInHistory(RecordOutcome& outcome, const WeightLog& loaded, const QDate& day,
+                   const WeightLogEntry& today, bool newLog, const QString& logPath) {
     HistoryUpdate update;
     for (const WeightLogEntry& e : loaded) {
         const QDate date =
             QDate::fromString(QString::fromLatin1(e.LogDate), QStringLiteral("yyyy/MM/dd"));
         if (date.isValid()) update.Logged.push_back({date, e.LogHeight, e.LogWeight, 1});
     }
-    update.Today = {
-        QDate::fromString(QString::fromLatin1(today.LogDate), QStringLiteral("yyyy/MM/dd")),
-        today.LogHeight, today.LogWeight, 1};
+    update.Today = {day, today.LogHeight, today.LogWeight, 1};
     update.NewLog = newLog;
     const HistorySave save = UpdateHistory(update, HistoryPath(logPath));
     outcome.HistoryRecorded = save.Ok;
@@ -102,7 +100,7 @@ RecordOutcome RecordTodaysEntry(const AssessmentState& state, WeightLog& log, co
         fresh[0] = TodaysEntry(state, today);
         if (!SaveWeightLog(fresh, path)) return AccessFailed();
         RecordOutcome outcome;
-        KeepInHistory(outcome, log, fresh[0], true, path);
+        KeepInHistory(outcome, log, today, fresh[0], true, path);
         return outcome;
     }
 
@@ -111,7 +109,7 @@ RecordOutcome RecordTodaysEntry(const AssessmentState& state, WeightLog& log, co
     std::copy(log.begin(), log.end() - 1, shifted.begin() + 1);
     if (!SaveWeightLog(shifted, path)) return AccessFailed();
     RecordOutcome outcome{true, QStringLiteral("資料已登錄完成!!"), std::nullopt, {}, false};
-    KeepInHistory(outcome, log, shifted[0], false, path);
+    KeepInHistory(outcome, log, today, shifted[0], false, path);
     log = shifted;
     return outcome;
 }

@@ -47,6 +47,9 @@ private slots:
     void recordsTodaysEntry();
     void newLogQuestionBox_data();
     void newLogQuestionBox();
+    void recordingAddsHistoryLine();
+    void historyWarningBox_data();
+    void historyWarningBox();
     void everyControlHasAName();
     void chartDescribedForScreenReaders();
     void drawsChartInChartView();
@@ -473,6 +476,75 @@ void TestFrmVorn::newLogQuestionBox() {
     QVERIFY(asked);
     QCOMPARE(m_window->AnsText(), report);
     QCOMPARE(ReadFile("hwdata.csv"), yes ? "1,2026/12/22,160,50\r\n" + EmptyEntries(2) : old);
+    // The old log's day stays in the history, and the new log starts beside it.
+    QCOMPARE(ReadFile("hwhistory.csv"),
+             yes ? QByteArray("date,height_cm,weight_kg,log\r\n2026-12-20,180,80,1\r\n"
+                              "2026-12-22,160,50,2\r\n")
+                 : TestFiles::kUnreadable);
+}
+
+// The click that records adds today's line to the history and shows no other box.
+void TestFrmVorn::recordingAddsHistoryLine() {
+    const QByteArray history = "date,height_cm,weight_kg,log\r\n2026-12-01,170,61,1\r\n";
+    QVERIFY(TestFiles::WriteFile("hwhistory.csv", history));
+    QVERIFY(TestFiles::WriteFile("hwdata.csv", "1,2026/12/21,170,60.5\r\n" + EmptyEntries(2)));
+    m_window->Today = [] { return QDate(2026, 12, 22); };
+    QTest::keyClicks(Child<QLineEdit>("txtHigh"), "170");
+    QTest::keyClicks(Child<QLineEdit>("txtWeight"), "60.1");
+    QTest::mouseClick(Child<QPushButton>("cmdRun"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
+    QCOMPARE(m_window->AnsText(), QStringLiteral("資料已登錄完成!!"));
+    // The log's day the history lacked comes in with today's.
+    QCOMPARE(ReadFile("hwhistory.csv"),
+             history + "2026-12-21,170,60.5,1\r\n2026-12-22,170,60.1,1\r\n");
+}
+
+void TestFrmVorn::historyWarningBox_data() {
+    QTest::addColumn<bool>("newLog");
+    QTest::newRow("recording") << false;
+    QTest::newRow("new log") << true;
+}
+
+// A history with a garbage line 5: the recording stands and a warning box says so, over the
+// result box as the recording left it.
+void TestFrmVorn::historyWarningBox() {
+    QFETCH(bool, newLog);
+    const QByteArray history =
+        "date,height_cm,weight_kg,log\r\n2026-12-01,170,61,1\r\n"
+        "2026-12-02,170,61,1\r\n2026-12-03,170,61,1\r\n"
+        "\x01\x02 not a line\r\n";
+    QVERIFY(TestFiles::WriteFile("hwhistory.csv", history));
+    QVERIFY(TestFiles::WriteFile(
+        "hwdata.csv",
+        (newLog ? "1,2026/12/21,180,80\r\n" : "1,2026/12/21,170,60.5\r\n") + EmptyEntries(2)));
+    m_window->Today = [] { return QDate(2026, 12, 22); };
+    m_window->AskNewLog = [](QWidget*) { return true; };
+    QTest::keyClicks(Child<QLineEdit>("txtHigh"), "170");
+    QTest::keyClicks(Child<QLineEdit>("txtWeight"), "60.1");
+    QTest::mouseClick(Child<QPushButton>("cmdRun"), Qt::LeftButton);
+    const QString report = m_window->AnsText();
+
+    bool shown = false;
+    GuiTest::OnNextModal([&](QWidget* modal) {
+        shown = true;
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        QCOMPARE(box->objectName(), QStringLiteral("HistoryWarning"));
+        QCOMPARE(box->windowTitle(), QStringLiteral("說明"));
+        QCOMPARE(box->text(), QStringLiteral("無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
+                                             "今天的資料已登錄在 hwdata.csv，歷史紀錄維持原狀。\r\n"
+                                             "原因：第 5 行的欄位數不是 4 個"));
+        QCOMPARE(box->icon(), QMessageBox::Warning);
+        QCOMPARE(box->buttons().size(), 1);
+        QCOMPARE(box->defaultButton(), box->button(QMessageBox::Ok));
+        // Already in place under the box: the recording's own outcome.
+        QCOMPARE(m_window->AnsText(), newLog ? report : QStringLiteral("資料已登錄完成!!"));
+        box->button(QMessageBox::Ok)->click();
+    });
+    QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
+    QVERIFY(shown);
+    QCOMPARE(ReadFile("hwhistory.csv"), history);
+    QVERIFY(ReadFile("hwdata.csv").startsWith("1,2026/12/22,170,60.1\r\n"));
 }
 
 void TestFrmVorn::everyControlHasAName() {

@@ -18,6 +18,36 @@ HistoryEntry Entry(const char* iso, double height, float weight, int log = 1) {
     return {QDate::fromString(QString::fromLatin1(iso), Qt::ISODate), height, weight, log};
 }
 
+// Days given as "yyyy-mm-dd,height,weight" lines; the log number is the update's to set.
+std::vector<HistoryEntry> Days(const QByteArray& lines) {
+    std::vector<HistoryEntry> days;
+    for (const QByteArray& line : lines.split('\n')) {
+        if (line.isEmpty()) continue;
+        const QList<QByteArray> f = line.split(',');
+        days.push_back(Entry(f[0].constData(), f[1].toDouble(), f[2].toFloat(), 99));
+    }
+    return days;
+}
+
+// A history of the days 2024-03-01 on, `count` of them, in log `log`.
+QByteArray Run(int first, int count, int log, const char* weight = "60") {
+    QByteArray lines;
+    for (int d = first; d < first + count; ++d) {
+        lines += QDate(2024, 3, 1).addDays(d - 1).toString(Qt::ISODate).toLatin1() + ",170," +
+                 weight + ',' + QByteArray::number(log) + "\r\n";
+    }
+    return lines;
+}
+
+QByteArray LoggedRun(int first, int count, const char* weight = "60") {
+    QByteArray lines;
+    for (int d = first; d < first + count; ++d) {
+        lines += QDate(2024, 3, 1).addDays(d - 1).toString(Qt::ISODate).toLatin1() + ",170," +
+                 weight + "\n";
+    }
+    return lines;
+}
+
 }  // namespace
 
 class TestHistoryFile : public QObject {
@@ -33,6 +63,12 @@ private slots:
     void refusedLines();
     void outOfOrderIsSorted();
     void currentLog();
+    void merge_data();
+    void merge();
+    void unreadableHistoryUntouched();
+    void tooLargeNeverWritten();
+    void lastLogNumber();
+    void datesOutsideTheForm();
 };
 
 void TestHistoryFile::missingFileIsEmpty() {
@@ -196,6 +232,172 @@ void TestHistoryFile::currentLog() {
     QCOMPARE(read.CurrentLog(), 1);
     read.Entries = {Entry("2026-01-01", 170, 60, 3), Entry("2026-01-02", 170, 60, 2)};
     QCOMPARE(read.CurrentLog(), 3);
+}
+
+void TestHistoryFile::merge_data() {
+    QTest::addColumn<QByteArray>("history");  // null: no file
+    QTest::addColumn<QByteArray>("logged");   // the log's readable days before the recording
+    QTest::addColumn<QByteArray>("today");
+    QTest::addColumn<bool>("newLog");
+    QTest::addColumn<QByteArray>("expected");
+    const QByteArray h = kHeader;
+    const QByteArray none;
+
+    QTest::newRow("no history, empty log")
+        << none << QByteArray() << QByteArray("2024-03-31,170,62") << false
+        << h + "2024-03-31,170,62,1\r\n";
+    QTest::newRow("empty history with a full log")
+        << none << LoggedRun(1, 30) << QByteArray("2024-03-31,170,62") << false
+        << h + Run(1, 30, 1) + "2024-03-31,170,62,1\r\n";
+    QTest::newRow("header only, full log")
+        << h << LoggedRun(1, 30) << QByteArray("2024-03-31,170,62") << false
+        << h + Run(1, 30, 1) + "2024-03-31,170,62,1\r\n";
+    QTest::newRow("log entries already present")
+        << h + Run(1, 30, 1) << LoggedRun(2, 29) << QByteArray("2024-03-31,170,62") << false
+        << h + Run(1, 30, 1) + "2024-03-31,170,62,1\r\n";
+    QTest::newRow("some present, some not")
+        << h + Run(1, 10, 1) << LoggedRun(5, 26) << QByteArray("2024-03-31,170,62") << false
+        << h + Run(1, 30, 1) + "2024-03-31,170,62,1\r\n";
+    // The history keeps what it recorded; the log's other weight for that day stays out.
+    QTest::newRow("present with another weight")
+        << h + Run(1, 30, 1) << LoggedRun(1, 30, "99") << QByteArray("2024-03-31,170,62") << false
+        << h + Run(1, 30, 1) + "2024-03-31,170,62,1\r\n";
+    // A day edited into the log by hand, with a date that reads, goes in where it belongs.
+    QTest::newRow("hand-edited log date")
+        << h + Run(1, 3, 1) + Run(5, 26, 1)
+        << QByteArray("2024-03-30,170,60\n2024-03-04,170,58.5\n2024-03-29,170,60\n")
+        << QByteArray("2024-03-31,170,62") << false
+        << h + Run(1, 3, 1) + "2024-03-04,170,58.5,1\r\n" + Run(5, 26, 1) +
+               "2024-03-31,170,62,1\r\n";
+    QTest::newRow("new log") << h + Run(1, 30, 1) << LoggedRun(2, 29)
+                             << QByteArray("2024-03-31,150,45") << true
+                             << h + Run(1, 30, 1) + "2024-03-31,150,45,2\r\n";
+    QTest::newRow("new log without a history")
+        << none << LoggedRun(1, 30) << QByteArray("2024-03-31,150,45") << true
+        << h + Run(1, 30, 1) + "2024-03-31,150,45,2\r\n";
+    QTest::newRow("new log, nothing before it")
+        << none << QByteArray() << QByteArray("2024-03-31,150,45") << true
+        << h + "2024-03-31,150,45,1\r\n";
+    // The old log's days the history lacks go in under the old number, before the new log.
+    QTest::newRow("new log, old days missing")
+        << h + Run(1, 2, 1) << LoggedRun(1, 5) << QByteArray("2024-03-31,150,45") << true
+        << h + Run(1, 5, 1) + "2024-03-31,150,45,2\r\n";
+    QTest::newRow("dates out of order in the file")
+        << h + "2024-03-03,170,60,1\r\n2024-03-01,170,60,1\r\n2024-03-02,170,60,1\r\n"
+        << LoggedRun(3, 1) << QByteArray("2024-03-04,170,62") << false
+        << h + Run(1, 3, 1) + "2024-03-04,170,62,1\r\n";
+    // In the second log the log's days are the second person's: the first log's same dates
+    // stay apart from them.
+    QTest::newRow("a second log")
+        << h + Run(1, 30, 1) + "2024-03-31,150,45,2\r\n"
+        << QByteArray("2024-04-01,150,44.5\n2024-03-31,150,45\n2024-03-30,150,46\n")
+        << QByteArray("2024-04-02,150,44") << false
+        << h + Run(1, 30, 1) + "2024-03-30,150,46,2\r\n" + "2024-03-31,150,45,2\r\n" +
+               "2024-04-01,150,44.5,2\r\n2024-04-02,150,44,2\r\n";
+    QTest::newRow("a third log") << h + Run(1, 2, 1) + Run(3, 1, 2) << LoggedRun(3, 1)
+                                 << QByteArray("2024-03-04,150,45") << true
+                                 << h + Run(1, 2, 1) + Run(3, 1, 2) + "2024-03-04,150,45,3\r\n";
+    // hwdata.csv edited since today's day went in: the new recording is what the log holds.
+    QTest::newRow("today already in the history")
+        << h + Run(1, 31, 1) << LoggedRun(1, 30) << QByteArray("2024-03-31,170,62") << false
+        << h + Run(1, 30, 1) + "2024-03-31,170,62,1\r\n";
+    QTest::newRow("spreadsheet form written back plain")
+        << QByteArray("\xEF\xBB\xBF\"date\",height_cm,weight_kg,log\n\"2024-03-01\",170,60,1\n\n")
+        << QByteArray() << QByteArray("2024-03-02,170,62") << false
+        << h + Run(1, 1, 1) + "2024-03-02,170,62,1\r\n";
+}
+
+void TestHistoryFile::merge() {
+    QFETCH(QByteArray, history);
+    QFETCH(QByteArray, logged);
+    QFETCH(QByteArray, today);
+    QFETCH(bool, newLog);
+    QFETCH(QByteArray, expected);
+    ScopedCurrentDir dir;
+    if (!history.isNull()) QVERIFY(WriteFile(kHistoryFile, history));
+    const HistoryUpdate update{Days(logged), Days(today).at(0), newLog};
+    const HistorySave save = UpdateHistory(update);
+    QVERIFY2(save.Ok, qPrintable(save.Problem));
+    QCOMPARE(ReadFile(kHistoryFile), expected);
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{kHistoryFile});
+}
+
+// Any line that is not an entry: the file stays byte for byte, and the reason names the line.
+void TestHistoryFile::unreadableHistoryUntouched() {
+    ScopedCurrentDir dir;
+    const QByteArray file =
+        QByteArray(kHeader) + Run(1, 3, 1) + "garbage,170,60,1\r\n" + Run(5, 2, 1);
+    QVERIFY(WriteFile(kHistoryFile, file));
+    const HistorySave save =
+        UpdateHistory({Days(LoggedRun(1, 6)), Days("2024-03-07,170,62").at(0), false});
+    QVERIFY(!save.Ok);
+    QCOMPARE(save.BadLine, 5);
+    QCOMPARE(save.Problem, QStringLiteral("第 5 行的日期無法讀取"));
+    QCOMPARE(ReadFile(kHistoryFile), file);
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{kHistoryFile});
+}
+
+// A history at the byte bound stays as it is rather than grow past what a read takes.
+void TestHistoryFile::tooLargeNeverWritten() {
+    ScopedCurrentDir dir;
+    std::vector<HistoryEntry> entries;
+    QDate day(1000, 1, 1);
+    const double height = 170.123456789012;
+    QByteArray bytes = QByteArray(kHeader);
+    while (bytes.size() < 4 * 1024 * 1024 - 64) {
+        entries.push_back({day, height, 62.34567f, 1});
+        bytes += day.toString(Qt::ISODate).toLatin1() + ",170.123456789012,62.34567,1\r\n";
+        day = day.addDays(1);
+    }
+    QCOMPARE(HistoryBytes(entries), bytes);
+    QVERIFY(WriteFile(kHistoryFile, bytes));
+    const HistoryRead read = ReadHistory();
+    QVERIFY2(read.Ok, qPrintable(read.Problem));
+    QCOMPARE(read.Entries.size(), entries.size());
+
+    HistoryEntry today{day.addDays(5), height, 62.34567f, 1};
+    std::vector<HistoryEntry> logged;
+    for (int i = 1; i <= 4; ++i) logged.push_back({day.addDays(i), height, 62.34567f, 1});
+    const HistorySave save = UpdateHistory({logged, today, false});
+    QVERIFY(!save.Ok);
+    QCOMPARE(save.Problem, QStringLiteral("檔案將大於 4 MiB"));
+    QCOMPARE(ReadFile(kHistoryFile), bytes);
+
+    // One byte past the bound is refused on reading, not cut.
+    QVERIFY(WriteFile(kHistoryFile, bytes + QByteArray(4 * 1024 * 1024 + 1 - bytes.size(), '\n')));
+    const HistoryRead tooLarge = ReadHistory();
+    QVERIFY(!tooLarge.Ok);
+    QCOMPARE(tooLarge.Problem, QStringLiteral("檔案大於 4 MiB"));
+}
+
+// The largest log number reads, and takes more days; a new log after it would not read back.
+void TestHistoryFile::lastLogNumber() {
+    ScopedCurrentDir dir;
+    const QByteArray file = QByteArray(kHeader) + "2024-03-01,170,60,999999999\r\n";
+    QVERIFY(WriteFile(kHistoryFile, file));
+    QCOMPARE(ReadHistory().CurrentLog(), 999999999);
+    const HistorySave refused = UpdateHistory({{}, Days("2024-03-02,150,45").at(0), true});
+    QVERIFY(!refused.Ok);
+    QCOMPARE(refused.Problem, QStringLiteral("紀錄編號已達上限 999999999"));
+    QCOMPARE(ReadFile(kHistoryFile), file);
+    QVERIFY(UpdateHistory({{}, Days("2024-03-02,170,61").at(0), false}).Ok);
+    QCOMPARE(ReadFile(kHistoryFile), file + "2024-03-02,170,61,999999999\r\n");
+}
+
+// Four digits of year: a log date outside them stays out, a today outside them writes nothing.
+void TestHistoryFile::datesOutsideTheForm() {
+    ScopedCurrentDir dir;
+    const HistoryEntry negative{QDate(-1, 1, 1), 170, 60, 1};
+    const HistoryEntry far{QDate(10000, 1, 1), 170, 60, 1};
+    const HistoryEntry fine = Days("2024-03-01,170,60").at(0);
+    QVERIFY(UpdateHistory({{negative, far, fine}, Days("2024-03-02,170,61").at(0), false}).Ok);
+    QCOMPARE(ReadFile(kHistoryFile),
+             QByteArray(kHeader) + "2024-03-01,170,60,1\r\n2024-03-02,170,61,1\r\n");
+    const QByteArray before = ReadFile(kHistoryFile);
+    const HistorySave refused = UpdateHistory({{}, far, false});
+    QVERIFY(!refused.Ok);
+    QCOMPARE(refused.Problem, QStringLiteral("今天的日期不在 1 至 9999 年之間"));
+    QCOMPARE(ReadFile(kHistoryFile), before);
 }
 
 QTEST_GUILESS_MAIN(TestHistoryFile)

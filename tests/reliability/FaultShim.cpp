@@ -40,13 +40,34 @@ bool IsFolder(int fd) {
     return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// How many other files were synced before this one, which is counted from now on.
+int SyncedBefore(int fd) {
+    static dev_t devices[64];
+    static ino_t inodes[64];
+    static int count = 0;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return 0;
+    for (int i = 0; i < count; ++i) {
+        if (devices[i] == st.st_dev && inodes[i] == st.st_ino) return i;
+    }
+    if (count == 64) return count;
+    devices[count] = st.st_dev;
+    inodes[count] = st.st_ino;
+    return count++;
+}
+
 }  // namespace
 
 extern "C" {
 
 // VX_FAIL_FDATASYNC: the disk reports that it could not store a file's data.
+// VX_FAIL_FDATASYNC_AFTER=n: the same for every file after the first n synced ones (a
+// save's temporary file has no name yet when it is synced, so the count tells the saves
+// apart).
 int fdatasync(int fd) {
-    if (On("VX_FAIL_FDATASYNC") && !IsFolder(fd)) {
+    const char* after = std::getenv("VX_FAIL_FDATASYNC_AFTER");
+    if ((On("VX_FAIL_FDATASYNC") || (after && *after && SyncedBefore(fd) >= std::atoi(after))) &&
+        !IsFolder(fd)) {
         Note("fdatasync\n");
         errno = EIO;
         return -1;

@@ -202,7 +202,11 @@ inline ToolRun RunTool(const QString& dir, const QStringList& args,
         // A sanitizer build wants its runtime first; the shim only wraps a few calls.
         env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) +
                                                        QStringLiteral(":verify_asan_link_order=0"));
-        for (const QString& fault : faults) env.insert(fault, QStringLiteral("1"));
+        // "NAME" switches a fault on, "NAME=text" gives it a value.
+        for (const QString& fault : faults) {
+            const qsizetype eq = fault.indexOf(QLatin1Char('='));
+            env.insert(fault.left(eq), eq < 0 ? QStringLiteral("1") : fault.mid(eq + 1));
+        }
     }
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(VX_FILETOOL), args);

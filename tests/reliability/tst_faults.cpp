@@ -201,6 +201,86 @@ bool MountTinyDisk(const QString& dir) {
     return ::mount("tmpfs", dir.toLocal8Bit().constData(), "tmpfs", 0, "size=64k") == 0;
 }
 
+const QString kHistoryWarning = QStringLiteral(
+    "無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
+    "今天的資料已登錄在 hwdata.csv，歷史紀錄維持原狀。\r\n"
+    "原因：系統訊息：%1");
+
+// A history of `days` days up to yesterday.
+QByteArray LongHistory(int days) {
+    QByteArray bytes = "date,height_cm,weight_kg,log\r\n";
+    for (int d = days; d >= 1; --d) {
+        bytes += kToday.addDays(-d).toString(Qt::ISODate).toLatin1() + ",170,61.5,1\r\n";
+    }
+    return bytes;
+}
+
+enum HistoryFault { kHistoryWriteError, kHistoryReadOnly, kAllReadOnly };
+
+// One fault of the history's save. Empty when all is as it should be, else what went wrong.
+QString HistoryScenario(HistoryFault fault, const QString& dir) {
+    const QString log = dir + QStringLiteral("/hwdata.csv");
+    const QString folder = fault == kHistoryReadOnly ? dir + QStringLiteral("/ro") : dir;
+    const QString history = folder + QStringLiteral("/hwhistory.csv");
+    if (fault == kHistoryReadOnly && !QDir().mkdir(folder)) return QStringLiteral("no folder");
+    if (fault != kHistoryWriteError && !MountTinyDisk(folder)) return QStringLiteral("skip");
+    const QByteArray oldLog = WeightLogBytes(OldLog(170));
+    const QByteArray oldHistory = LongHistory(80);  // larger than the log
+    if (!WriteFile(log, oldLog) || !WriteFile(history, oldHistory)) {
+        return QStringLiteral("cannot write the old files");
+    }
+    if (fault == kHistoryReadOnly &&
+        !QFile::link(QStringLiteral("ro/hwhistory.csv"), dir + QStringLiteral("/hwhistory.csv"))) {
+        return QStringLiteral("cannot link the history");
+    }
+
+    rlimit saved{};
+    int expected = 0;
+    if (fault == kHistoryWriteError) {
+        // The log's 300 bytes fit, the history's 2 KiB do not.
+        std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit r = saved;
+        r.rlim_cur = 1024;
+        if (::setrlimit(RLIMIT_FSIZE, &r) != 0) return QStringLiteral("cannot limit the size");
+        expected = EFBIG;
+    } else {
+        if (::mount(nullptr, folder.toLocal8Bit().constData(), nullptr, MS_REMOUNT | MS_RDONLY,
+                    nullptr) != 0) {
+            return QStringLiteral("cannot make the folder read-only");
+        }
+        expected = EROFS;
+    }
+    AssessmentState state;
+    state.Height = 170;
+    state.Weight = 60;
+    WeightLog loaded;
+    const RecordOutcome out = RecordTodaysEntry(
+        state, loaded, kToday, [] { return false; }, log);
+    if (fault == kHistoryWriteError) ::setrlimit(RLIMIT_FSIZE, &saved);
+
+    if (ReadFile(history) != oldHistory) return QStringLiteral("the history changed");
+    if (fault == kAllReadOnly) {
+        if (out.Text != kAccessFailed) return QStringLiteral("shown: ") + out.Text;
+        if (!out.HistoryWarning.isEmpty()) return QStringLiteral("a warning for nothing");
+        if (ReadFile(log) != oldLog) return QStringLiteral("the log changed");
+    } else {
+        if (out.Text != QStringLiteral("資料已登錄完成!!"))
+            return QStringLiteral("shown: ") + out.Text;
+        if (out.HistoryWarning != kHistoryWarning.arg(qt_error_string(expected))) {
+            return QStringLiteral("warning: ") + out.HistoryWarning;
+        }
+        if (!ReadFile(log).startsWith("1,2024/03/31,170,60\r\n2,2024/03/30,170,61.5\r\n")) {
+            return QStringLiteral("not recorded in the log");
+        }
+    }
+    const QStringList left = Leftovers(folder, QStringLiteral("hwhistory.csv"));
+    const QStringList allowed =
+        fault == kHistoryReadOnly ? QStringList() : QStringList{QStringLiteral("hwdata.csv")};
+    if (left != allowed) return QStringLiteral("left beside it: ") + left.join(QLatin1Char(' '));
+    return {};
+}
+
 }  // namespace
 
 class TestFaults : public QObject {
@@ -210,6 +290,8 @@ private slots:
     void failedSave_data();
     void failedSave();
     void settingsUnreadableAtStart();
+    void historyFault_data();
+    void historyFault();
 };
 
 void TestFaults::failedSave_data() {
@@ -269,6 +351,31 @@ void TestFaults::settingsUnreadableAtStart() {
     QVERIFY(!Star::LoadSettingsFile(s, path));
     QCOMPARE(s, Star::DefaultChartSettings());
     QVERIFY(QFileInfo(path).isDir());
+}
+
+void TestFaults::historyFault_data() {
+    QTest::addColumn<int>("fault");
+    QTest::newRow("write error") << int(kHistoryWriteError);
+    QTest::newRow("read-only folder of the history") << int(kHistoryReadOnly);
+    QTest::newRow("read-only folder of both") << int(kAllReadOnly);
+}
+
+// The history cannot be saved: the recording stands (or, when the log cannot be saved
+// either, nothing at all happens), the history stays as it was, and the warning gives the
+// system's reason. In a child: the mounts and the size limit go with it.
+void TestFaults::historyFault() {
+    QFETCH(int, fault);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const int status = InChild([&] {
+        const QString r = HistoryScenario(HistoryFault(fault), dir.path());
+        if (r == QStringLiteral("skip")) return kSkip;
+        if (r.isEmpty()) return 0;
+        std::fprintf(stderr, "%s\n", qPrintable(r));
+        return 1;
+    });
+    if (status == kSkip) QSKIP("this machine does not allow mounting a tmpfs");
+    QVERIFY2(status == 0, "see the child's message above");
 }
 
 QTEST_GUILESS_MAIN(TestFaults)

@@ -13,6 +13,7 @@
 
 #include "ReliabilitySupport.h"
 #include "chart/widgets/ChartSurface.h"
+#include "history/HistoryFile.h"
 #include "mainwindow/DataFolderClaim.h"
 #include "mainwindow/frmVorn.h"
 #include "settings/Star.h"
@@ -183,14 +184,19 @@ void TestProgram::secondCopySaysSoAndEnds() {
 void TestProgram::startClearsStaleTemporaries() {
     const QByteArray log = DaysLogFile({{"2024/03/30", "170", "61.5"}});
     QVERIFY(WriteFile(kWeightLogFile, log));
-    for (const char* name : {"hwdata.csv.aZafrR", "vxset.ini.QwErTy", "hwdata.csv.backup"}) {
+    const QByteArray history = "date,height_cm,weight_kg,log\r\n2024-03-30,170,61.5,1\r\n";
+    QVERIFY(WriteFile(kHistoryFile, history));
+    for (const char* name : {"hwdata.csv.aZafrR", "vxset.ini.QwErTy", "hwdata.csv.backup",
+                             "hwhistory.csv.pLmoKn", "hwhistory.csv.backup"}) {
         QVERIFY(WriteFile(QString::fromLatin1(name), log));
     }
     Program program;
     QVERIFY(StartedUp());
     QCOMPARE(Leftovers(m_dir->Path(), kWeightLogFile),
-             (QStringList{QStringLiteral("hwdata.csv.backup"), Star::kSettingsFile}));
+             (QStringList{QStringLiteral("hwdata.csv.backup"), kHistoryFile,
+                          QStringLiteral("hwhistory.csv.backup"), Star::kSettingsFile}));
     QCOMPARE(ReadFile(kWeightLogFile), log);
+    QCOMPARE(ReadFile(kHistoryFile), history);
 }
 
 // The window comes up with the default settings at once; the settings OK applies the new

@@ -10,6 +10,7 @@
 
 #include "ReliabilitySupport.h"
 #include "common/DataFolder.h"
+#include "history/HistoryFile.h"
 #include "settings/Star.h"
 #include "weightlog/RecordCommand.h"
 #include "weightlog/WeightLog.h"
@@ -113,6 +114,7 @@ private slots:
     void ownerAndModeKept_data();
     void ownerAndModeKept();
     void ownerNotAllowed();
+    void historySyncFailed();
 };
 
 // The disk cannot store the data: the save fails as any failed write does, before the
@@ -343,6 +345,37 @@ void TestSaveSync::ownerNotAllowed() {
     QCOMPARE(uint(now.Uid), 1000u);
     QCOMPARE(uint(now.Mode), 0666u);
     QCOMPARE(ReadFile(path), Star::SettingsFileBytes(Settings(80)));
+}
+
+// The disk cannot store the history: the recording stands and says so, the history stays as
+// it was with no trace of the save beside it, and the next day's recording brings the missed
+// day back from hwdata.csv.
+void TestSaveSync::historySyncFailed() {
+    QTemporaryDir dir;
+    QVERIFY(WriteFile(dir.filePath(kWeightLogFile), DaysLogFile({{"2024/03/30", "170", "61.5"}})));
+    const QByteArray history = "date,height_cm,weight_kg,log\r\n2024-03-30,170,61.5,1\r\n";
+    QVERIFY(WriteFile(dir.filePath(kHistoryFile), history));
+
+    const ToolRun failed =
+        RunTool(dir.path(), kRecord, {QStringLiteral("VX_FAIL_FDATASYNC_AFTER=1")});
+    // The history's sync, after the log's went through (Qt's own sync after a cancelled save
+    // comes on top of it).
+    QVERIFY2(failed.Injected.contains("fdatasync"), "the history's sync never ran");
+    QCOMPARE(failed.Output,
+             kRecorded +
+                 QStringLiteral("\nhistory: 無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
+                                "今天的資料已登錄在 hwdata.csv，歷史紀錄維持原狀。\r\n"
+                                "原因：系統訊息：") +
+                 qt_error_string(EIO));
+    QVERIFY(ReadFile(dir.filePath(kWeightLogFile)).startsWith("1,2024/03/31,170,62\r\n"));
+    QCOMPARE(ReadFile(dir.filePath(kHistoryFile)), history);
+    QCOMPARE(Leftovers(dir.path(), kWeightLogFile), QStringList{kHistoryFile});
+
+    const ToolRun next = RunTool(dir.path(), {QStringLiteral("record"), QStringLiteral("170"),
+                                              QStringLiteral("61"), QStringLiteral("2024/04/01")});
+    QCOMPARE(next.Output, kRecorded);
+    QCOMPARE(ReadFile(dir.filePath(kHistoryFile)),
+             history + "2024-03-31,170,62,1\r\n2024-04-01,170,61,1\r\n");
 }
 
 QTEST_GUILESS_MAIN(TestSaveSync)

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "LogTestSupport.h"
+#include "common/NumberText.h"
 #include "weightlog/RecordCommand.h"
 #include "weightlog/WeightLog.h"
 
@@ -58,6 +59,9 @@ private slots:
     void click_data();
     void click();
     void sameDayAfterRecordingOrNewLog();
+    void historyKeepsEveryDay();
+    void unreadableHistoryLeftAsItWas_data();
+    void unreadableHistoryLeftAsItWas();
     void failures_data();
     void failures();
 };
@@ -254,6 +258,8 @@ void TestRecordCommand::failures() {
     Asker asker{true};
     WeightLog log;
     RecordOutcome outcome;
+    const QByteArray history = "date,height_cm,weight_kg,log\r\n2024-03-14,170,60.5,1\r\n";
+    QVERIFY(WriteFile("hwhistory.csv", history));
 
     if (setup == "folder") {
         QVERIFY(QDir().mkdir("hwdata.csv"));
@@ -279,6 +285,90 @@ void TestRecordCommand::failures() {
         QCOMPARE(WeightLogBytes(log), before);  // loaded, and not shifted
     }
     if (setup == "read-only, no file") QVERIFY(!QFileInfo::exists("hwdata.csv"));
+    // Nothing was recorded, so nothing goes into the history either, and no second message.
+    QCOMPARE(ReadFile("hwhistory.csv"), history);
+    QCOMPARE(outcome.HistoryWarning, QString());
+    QVERIFY(!outcome.HistoryRecorded);
+}
+
+// An upgrade: a full log and no history. 31 recordings on 31 days leave the log as it always
+// was and a history of every day, the 30 old ones included; a new log then adds one line.
+void TestRecordCommand::historyKeepsEveryDay() {
+    ScopedCurrentDir dir;
+    const WeightLog old = TestFiles::FullLog(60);  // 2024/03/01 to 2024/03/30
+    QVERIFY(WriteFile("hwdata.csv", WeightLogBytes(old)));
+    QByteArray history = "date,height_cm,weight_kg,log\r\n";
+    for (int i = kLogLength - 1; i >= 0; --i) {
+        const WeightLogEntry& e = old[std::size_t(i)];
+        history += QByteArray(e.LogDate).replace('/', '-') + ",170," +
+                   NumberText::FormatSingle(e.LogWeight) + ",1\r\n";
+    }
+    WeightLog expected = old;  // the log as the recordings shift it
+    WeightLog log;
+    Asker asker{true};
+    for (int day = 0; day < 31; ++day) {
+        const QDate today = QDate(2024, 3, 31).addDays(day);
+        const double weight = 70 + day * 0.1;
+        const RecordOutcome outcome = RecordTodaysEntry(State(170, weight), log, today, asker.Fn());
+        QCOMPARE(outcome.Text, kRecorded);
+        QCOMPARE(outcome.HistoryWarning, QString());
+        QVERIFY(outcome.HistoryRecorded);
+        std::copy_backward(expected.begin(), expected.end() - 1, expected.end());
+        expected[0] = {today.toString("yyyy/MM/dd").toLatin1(), 170, float(weight)};
+        history += today.toString(Qt::ISODate).toLatin1() + ",170," +
+                   NumberText::FormatSingle(float(weight)) + ",1\r\n";
+    }
+    QCOMPARE(asker.Asked, 0);
+    QCOMPARE(ReadFile("hwdata.csv"), WeightLogBytes(expected));
+    QCOMPARE(ReadFile("hwhistory.csv"), history);
+    QCOMPARE(history.count("\r\n"), 62);
+
+    const RecordOutcome newLog =
+        RecordTodaysEntry(State(150, 45), log, QDate(2024, 5, 1), asker.Fn());
+    QCOMPARE(asker.Asked, 1);
+    QVERIFY(!newLog.ShowText);
+    QCOMPARE(newLog.HistoryWarning, QString());
+    QVERIFY(newLog.HistoryRecorded);
+    QCOMPARE(ReadFile("hwdata.csv"), LogFile({"1,2024/05/01,150,45"}));
+    QCOMPARE(ReadFile("hwhistory.csv"), history + "2024-05-01,150,45,2\r\n");
+}
+
+void TestRecordCommand::unreadableHistoryLeftAsItWas_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("recording") << int(NotAsked);
+    QTest::newRow("new log") << int(Yes);
+}
+
+// A garbage line 5: the recording stands, the history stays byte for byte, and the warning
+// names the line, on the new log's path too, where the result box says nothing.
+void TestRecordCommand::unreadableHistoryLeftAsItWas() {
+    QFETCH(int, answer);
+    ScopedCurrentDir dir;
+    const QByteArray before =
+        LogFile({answer == Yes ? "1,2024/03/14,150,45" : "1,2024/03/14,170,60.5"});
+    QVERIFY(WriteFile("hwdata.csv", before));
+    const QByteArray history =
+        "date,height_cm,weight_kg,log\r\n2024-03-11,170,60,1\r\n"
+        "2024-03-12,170,60,1\r\n2024-03-13,170,60,1\r\n"
+        "#@! 3 kg\r\n2024-03-14,170,60.5,1\r\n";
+    QVERIFY(WriteFile("hwhistory.csv", history));
+    Asker asker{true};
+    WeightLog log;
+    const RecordOutcome outcome = RecordTodaysEntry(State(170, 60), log, kToday, asker.Fn());
+    QCOMPARE(asker.Asked, answer == Yes ? 1 : 0);
+    QCOMPARE(outcome.Text, answer == Yes ? QString() : kRecorded);
+    QCOMPARE(ReadFile("hwdata.csv"),
+             LogFile(answer == Yes ? std::initializer_list<const char*>{"1,2024/03/15,170,60"}
+                                   : std::initializer_list<const char*>{"1,2024/03/15,170,60",
+                                                                        "2,2024/03/14,170,60.5"}));
+    QCOMPARE(ReadFile("hwhistory.csv"), history);
+    QVERIFY(!outcome.HistoryRecorded);
+    QCOMPARE(outcome.HistoryWarning,
+             QStringLiteral("無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
+                            "今天的資料已登錄在 hwdata.csv，歷史紀錄維持原狀。\r\n"
+                            "原因：第 5 行的欄位數不是 4 個"));
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden),
+             QStringList({"hwdata.csv", "hwhistory.csv"}));
 }
 
 QTEST_GUILESS_MAIN(TestRecordCommand)
