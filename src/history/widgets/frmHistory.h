@@ -7,7 +7,7 @@
 #include <QDate>
 #include <QWidget>
 
-#include "history/HistoryChart.h"
+#include "chart/HistoryChart.h"
 #include "history/HistoryFile.h"
 #include "history/HistoryView.h"
 #include "widgets/SaveDialog.h"
