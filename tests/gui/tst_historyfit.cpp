@@ -62,13 +62,13 @@ void TestHistoryFit::everythingFitsAndReadsWhole() {
     QVERIFY2(area.contains(w->frameGeometry()),
              qPrintable(Box(w->frameGeometry()) + QStringLiteral(" on ") + Box(area)));
     // The layout has the room it asks for, so nothing is squeezed below its minimum.
-    QVERIFY2(w->width() >= w->minimumSizeHint().width() &&
-                 w->height() >= w->minimumSizeHint().height(),
-             qPrintable(QStringLiteral("%1x%2 for at least %3x%4")
-                            .arg(w->width())
-                            .arg(w->height())
-                            .arg(w->minimumSizeHint().width())
-                            .arg(w->minimumSizeHint().height())));
+    QVERIFY2(
+        w->width() >= w->minimumSizeHint().width() && w->height() >= w->minimumSizeHint().height(),
+        qPrintable(QStringLiteral("%1x%2 for at least %3x%4")
+                       .arg(w->width())
+                       .arg(w->height())
+                       .arg(w->minimumSizeHint().width())
+                       .arg(w->minimumSizeHint().height())));
 
     // Every caption reads whole: labels, buttons, the check box and the lists' items.
     for (QLabel* label : w->findChildren<QLabel*>()) {
