@@ -58,11 +58,23 @@ MainMenu::MainMenu(QWidget* window, ChartSurface* chart, QWidget* resultBox,
 }
 
 void MainMenu::WatchAll() {
+    // Keys reach only controls that take the focus; right clicks matter on the chart and the
+    // result box. Labels and frames are left alone, so start-up pays for no more than these.
     m_windowWidget->installEventFilter(this);
-    for (QWidget* w : m_windowWidget->findChildren<QWidget*>()) w->installEventFilter(this);
+    for (QWidget* w : m_windowWidget->findChildren<QWidget*>()) {
+        if (w->focusPolicy() != Qt::NoFocus || w == m_chart) w->installEventFilter(this);
+    }
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(m_resultBox)) {
+        area->viewport()->installEventFilter(this);
+    }
 }
 
 bool MainMenu::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress &&
+        type != QEvent::ContextMenu) {
+        return false;
+    }
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != m_windowWidget) return false;
     // The text boxes would take Ctrl+E (the end of the line, on X11) before the shortcut; the
