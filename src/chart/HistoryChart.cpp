@@ -80,9 +80,7 @@ Limits LimitsFor(const Star::ChartSettings& settings, const Method& method, doub
 
 Geometry::Geometry(double width, double height, const HistoryView::Selection& s,
                    const Limits& limits)
-    : m_width(width),
-      m_height(height),
-      m_left(kMarginLeft),
+    : m_left(kMarginLeft),
       m_right(std::max(kMarginLeft + 1, width - kMarginRight)),
       m_top(kMarginTop),
       m_bottom(std::max(kMarginTop + 1, height - kMarginBottom)),

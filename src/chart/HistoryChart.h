@@ -59,7 +59,6 @@ public:
     std::vector<Tick> WeightTicks() const;
 
 private:
-    double m_width, m_height;
     double m_left, m_right, m_top, m_bottom;
     QDate m_from, m_to;
     double m_low = 0, m_high = 1;
