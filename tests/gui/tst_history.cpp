@@ -24,6 +24,7 @@
 #include "history/widgets/frmHistory.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/frmVorn.h"
+#include "settings/Star.h"
 #include "support/GuiTest.h"
 
 using TestFiles::ReadFile;
@@ -97,6 +98,7 @@ private slots:
     void historyWindowRangesAndFigures();
     void historyTableCopiesTsv();
     void historyFollowsARecording();
+    void historyTakesNewSettings();
     void historyUnreadableOrEmpty();
     void historyChartSaved();
 
@@ -437,6 +439,31 @@ void TestHistory::historyFollowsARecording() {
     QCOMPARE(Figure(w, "lblLastDate"), QStringLiteral("2026-12-25"));
     QCOMPARE(GuiTest::Control<QTableWidget>(w, "tblEntries")->item(0, 2)->text(),
              QStringLiteral("53.2"));
+}
+
+void TestHistory::historyTakesNewSettings() {
+    frmHistory* w = OpenHistory();
+    QVERIFY(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const auto limitLines = [w](Rgb color) {
+        int n = 0;
+        for (const CanvasCall& c : w->Chart()->Picture().Calls) {
+            n += c.What == CanvasCall::Line && c.Color == color;
+        }
+        return n;
+    };
+    QCOMPARE(limitLines({0, 180, 0}), 2);
+    // As the settings dialog's OK leaves them, while the main window is in front. (Offscreen
+    // windows do not pass the activation on by themselves.)
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(!w->isActiveWindow());
+    Star::Live().VornRed = 10;
+    Star::Live().VornGreen = 20;
+    Star::Live().VornBlue = 30;
+    QCOMPARE(limitLines({10, 20, 30}), 0);
+    QApplication::setActiveWindow(w);
+    QCOMPARE(limitLines({10, 20, 30}), 2);
+    QCOMPARE(limitLines({0, 180, 0}), 0);
 }
 
 void TestHistory::historyUnreadableOrEmpty() {

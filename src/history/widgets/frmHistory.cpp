@@ -183,6 +183,9 @@ bool frmHistory::event(QEvent* event) {
         KeepOnScreen(this);
         if (event->type() == QEvent::WindowActivate) m_placed = true;
     }
+    // Back from the main window, where the settings, the sex or the method may have changed:
+    // the chart takes them up (the file is read again only after a recording).
+    if (event->type() == QEvent::WindowActivate) ShowChoice();
     return handled;
 }
 
