@@ -15,7 +15,7 @@ esac
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${VORNIX_BUILD_DIR:-$repo/build}
 
-packages=(cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n fonts-arphic-uming)
+packages=(cmake make g++ pkg-config qt6-base-dev qt6-svg-dev qt6-translations-l10n fonts-arphic-uming)
 # The test suite also checks the number forms under a locale with a decimal comma.
 # The benchmarks are built with the tests, so that they keep building. The layout tests run
 # once with each Ming face alone: the UMing face above and the Noto CJK faces.

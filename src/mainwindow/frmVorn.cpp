@@ -19,6 +19,7 @@
 #include "chart/widgets/ChartSurface.h"
 #include "common/Twips.h"
 #include "common/Version.h"
+#include "mainwindow/MainMenu.h"
 #include "settings/Star.h"
 #include "settings/widgets/frmSet.h"
 #include "weightlog/RecordCommand.h"
@@ -114,6 +115,14 @@ frmVorn::frmVorn(QWidget* parent)
     InstallAccessibleInterfaces();
 
     BuildControls();
+    // The history, its export and the chart's picture: a context menu and shortcuts, so the
+    // designed layout stays as it is.
+    m_menu = new MainMenu(
+        this, PicAns, txtAns,
+        [this] {
+            return HistoryChart::Method{m_state.Sex, cboMode->currentIndex()};
+        },
+        [this] { return Today(); });
 
     // Startup: the window's own values, then the chart settings.
     m_state.Sex = 2;
@@ -391,6 +400,7 @@ void frmVorn::cmdLoad_Click() {
         m_announcer->Announce(fraAns->title(), txtAns->toPlainText());
     }
     if (!outcome.HistoryWarning.isEmpty()) ShowHistoryWarning(outcome.HistoryWarning);
+    if (outcome.HistoryRecorded) m_menu->NoteRecording();
 }
 
 // A box, not a line in the result box: the new log leaves the result box as it was, and
@@ -413,6 +423,7 @@ void frmVorn::DrawChart() {
     if (outcome.Caption) fraAns->setTitle(*outcome.Caption);
     PicAns->setAccessibleDescription(outcome.Description);
     m_announcer->Announce(fraAns->title(), outcome.Description);
+    m_menu->NoteChartDrawn();
 }
 
 bool frmVorn::event(QEvent* event) {

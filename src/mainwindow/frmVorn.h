@@ -19,6 +19,7 @@ class QRadioButton;
 class Announcer;
 class ChartSurface;
 class KeyFilter;
+class MainMenu;
 
 // The main window: inputs, commands and the result area with its two faces.
 class frmVorn : public QWidget {
@@ -33,6 +34,7 @@ public:
     QChar ViewMode() const { return m_viewMode; }
     const AssessmentState& State() const { return m_state; }
     ChartSurface* Surface() const { return PicAns; }
+    MainMenu* Menu() const { return m_menu; }
 
     // Seams for tests: today's date and the answer to the new-log question.
     std::function<QDate()> Today = [] { return QDate::currentDate(); };
@@ -81,6 +83,7 @@ private:
     QLabel* lblMode = nullptr;
     KeyFilter* m_keyFilter = nullptr;
     Announcer* m_announcer = nullptr;  // tells screen readers of each new result
+    MainMenu* m_menu = nullptr;
 
     AssessmentState m_state;
     WeightLog m_log;

@@ -20,9 +20,6 @@ namespace {
 
 // More than a chart draws between two clears; past it a change of screen scales the image.
 constexpr std::size_t kMaxReplayOps = 4096;
-// Lines and shapes are cut to the image plus this margin in logical pixels: far-off
-// coordinates from absurd settings then cost nothing and cannot upset the rasterizer.
-constexpr double kMarginPixels = 64;
 
 using Controls::ToQColor;
 
@@ -36,55 +33,6 @@ QAccessibleInterface* ChartAccessible(const QString& className, QObject* object)
 
 QPointF ToPixels(float x, float y) {
     return {Twips::ToPixelsF(static_cast<double>(x)), Twips::ToPixelsF(static_cast<double>(y))};
-}
-
-// Where the segment from `from` towards `to` enters the side with parameter t: the point is
-// set on that side itself, because from + t * (to - from) cancels badly for far-off ends.
-QPointF Entry(const QPointF& from, const QPointF& to, int side, double edge) {
-    const double dx = to.x() - from.x();
-    const double dy = to.y() - from.y();
-    if (side < 2) return {edge, from.y() + (edge - from.x()) * (dy / dx)};
-    return {from.x() + (edge - from.y()) * (dx / dy), edge};
-}
-
-// Liang-Barsky: the part of the segment inside `box`, false when none is.
-bool ClipLine(QPointF& a, QPointF& b, const QRectF& box) {
-    if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) ||
-        !std::isfinite(b.y())) {
-        return false;
-    }
-    const double dx = b.x() - a.x();
-    const double dy = b.y() - a.y();
-    const double p[] = {-dx, dx, -dy, dy};
-    const double q[] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(),
-                        box.bottom() - a.y()};
-    const double edges[] = {box.left(), box.right(), box.top(), box.bottom()};
-    double t0 = 0, t1 = 1;
-    int side0 = -1, side1 = -1;
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0 && t > t0) {
-            t0 = t, side0 = i;
-        } else if (p[i] > 0 && t < t1) {
-            t1 = t, side1 = i;
-        }
-        if (t0 > t1) return false;
-    }
-    const QPointF from = a;
-    const QPointF to = b;
-    if (side0 >= 0) a = Entry(from, to, side0, edges[side0]);
-    if (side1 >= 0) b = Entry(to, from, side1, edges[side1]);
-    const auto inside = [&box](QPointF pt) {
-        return QPointF(std::clamp(pt.x(), box.left(), box.right()),
-                       std::clamp(pt.y(), box.top(), box.bottom()));
-    };
-    a = inside(a);
-    b = inside(b);
-    return true;
 }
 
 }  // namespace
@@ -101,7 +49,7 @@ ChartSurface::ChartSurface(int widthTwips, int heightTwips, QWidget* parent) : Q
 
 QRectF ChartSurface::DrawBox() const {
     return QRectF(QPointF(0, 0), QSizeF(size()))
-        .adjusted(-kMarginPixels, -kMarginPixels, kMarginPixels, kMarginPixels);
+        .adjusted(-kChartMarginPixels, -kChartMarginPixels, kChartMarginPixels, kChartMarginPixels);
 }
 
 void ChartSurface::EnsureImage() {
@@ -140,41 +88,22 @@ void ChartSurface::Record(const CanvasCall& op) {
 
 void ChartSurface::Paint(const CanvasCall& op) {
     QPainter painter(&m_image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    const QRectF box = DrawBox();
-    switch (op.What) {
-        case CanvasCall::Back:
-        case CanvasCall::Clear:
-            return;  // never kept: a clear starts the list afresh
-        case CanvasCall::Line: {
-            QPointF a = ToPixels(op.X1, op.Y1);
-            QPointF b = ToPixels(op.X2, op.Y2);
-            if (!ClipLine(a, b, box)) return;
-            painter.setPen(QPen(ToQColor(op.Color), 1.0));
-            painter.drawLine(a, b);
-            return;
-        }
-        case CanvasCall::Circle: {
-            const QPointF c = ToPixels(op.X1, op.Y1);
-            const qreal r = Twips::ToPixelsF(static_cast<double>(op.X2));
-            const QRectF bounds(c.x() - r, c.y() - r, 2 * r, 2 * r);
-            if (!std::isfinite(r) || !box.intersects(bounds)) return;
-            painter.setPen(QPen(ToQColor(op.Color), 1.0));
-            painter.setBrush(op.Filled ? QBrush(Qt::black) : QBrush(Qt::NoBrush));
-            painter.drawEllipse(c, r, r);
-            return;
-        }
-        case CanvasCall::Text: {
-            const QPointF at = ToPixels(op.X1, op.Y1);
-            if (!box.contains(at)) return;  // text runs right and down from its position
-            painter.setFont(TextFont(op.X1, op.Y1, op.FontSize, op.Str));
-            painter.setPen(ToQColor(op.Color));
-            painter.drawText(QRectF(at, QSizeF(width() * 4, height() * 4)),
-                             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, op.Str);
-            return;
-        }
+    const QFont font =
+        op.What == CanvasCall::Text ? TextFont(op.X1, op.Y1, op.FontSize, op.Str) : QFont();
+    PaintCanvasCall(painter, op, DrawBox(), font);
+}
+
+ChartPicture ChartSurface::Picture() const {
+    ChartPicture picture;
+    if (m_image.isNull() || !m_replayable) return picture;
+    picture.Size = size();
+    picture.Back = m_clearedTo;
+    picture.Calls = m_ops;
+    for (const CanvasCall& op : m_ops) {
+        picture.Fonts.push_back(
+            op.What == CanvasCall::Text ? TextFont(op.X1, op.Y1, op.FontSize, op.Str) : QFont());
     }
+    return picture;
 }
 
 QFont ChartSurface::TextFont(float x, float y, int fontSize, const QString& text) const {

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "chart/CanvasCall.h"
+#include "chart/widgets/ChartPicture.h"
 
 // The chart area PicAns: draws into a kept image at the screen's pixel ratio, so a chart
 // stays sharp on HiDPI screens and survives being covered until the next drawing or clear.
@@ -31,6 +32,9 @@ public:
     QFont TextFont(float x, float y, int fontSize, const QString& text) const;
 
     const QImage& Image() const { return m_image; }
+    // What has been drawn since the last clear, to paint again; null before the first
+    // drawing and when too much was drawn to keep.
+    ChartPicture Picture() const;
     Rgb BackColor() const { return m_back; }
 
 protected:

@@ -1,0 +1,261 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "chart/HistoryChart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "assessment/Methods.h"
+#include "common/NumberText.h"
+#include "common/Rounding.h"
+
+namespace HistoryChart {
+
+namespace {
+
+constexpr Rgb kRed{255, 0, 0};
+constexpr Rgb kBlack{0, 0, 0};
+// Room for the weight labels on the left, the dates below and the unit above.
+constexpr double kMarginLeft = 600;
+constexpr double kMarginRight = 150;
+constexpr double kMarginTop = 300;
+constexpr double kMarginBottom = 420;
+constexpr double kTickLength = 60;
+// A half-width character of the label font, in twips: the labels are digits and "/", so
+// their width is known well enough to centre or right-align them without measuring.
+constexpr double kDigitWidth = 90;
+// Labels keep this much space between them at least.
+constexpr double kDateLabelSpace = 900;
+constexpr double kWeightLabelSpace = 300;
+
+float At(double twips) {
+    if (!std::isfinite(twips)) return 0;
+    constexpr double kMax = static_cast<double>(std::numeric_limits<float>::max());
+    return Rounding::ToSingle(std::clamp(twips, -kMax, kMax));
+}
+
+bool Is(const QByteArray& text, const char* value) {
+    return text == value;
+}
+
+// The main chart's label colour: each part raised by 100 below 100, lowered by 100 otherwise.
+Rgb LabelColor(const Star::ChartSettings& s) {
+    const auto shift = [](double part) { return part < 100 ? part + 100 : part - 100; };
+    return FormColor(shift(s.BackRed), shift(s.BackGreen), shift(s.BackBlue));
+}
+
+Rgb BackColor(const Star::ChartSettings& s) {
+    return FormColor(s.BackRed, s.BackGreen, s.BackBlue);
+}
+
+QDate MonthStart(const QDate& d) {
+    return QDate(d.year(), d.month(), 1);
+}
+
+}  // namespace
+
+Limits LimitsFor(const Star::ChartSettings& settings, const Method& method, double newestHeight) {
+    Limits l;
+    l.Custom = Is(settings.Normal, "M");
+    l.Standard = Is(settings.Normal, "A");
+    if (l.Custom) {
+        l.Upper = settings.UpLine;
+        l.Lower = settings.DownLine;
+    } else if (l.Standard) {
+        AssessmentState state;
+        state.Sex = method.Sex;
+        state.Height = newestHeight;
+        // The golden ratio gives no ideal weight; the chart view's list starts with the
+        // standard method, which is what it falls back to.
+        if (!RunIdealWeightMethod(method.Index, state)) RunIdealWeightMethod(0, state);
+        CalcWeightBands(state.IdealWeight, state.UpperStandard, state.LowerStandard,
+                        state.UpperHeavy, state.LowerThin);
+        l.Upper = state.UpperStandard;
+        l.Lower = state.LowerStandard;
+        l.Ideal = state.IdealWeight;
+    }
+    l.Perfect = Is(settings.VornLine, "Y") && l.Standard;
+    return l;
+}
+
+Geometry::Geometry(double width, double height, const HistoryView::Selection& s,
+                   const Limits& limits)
+    : m_left(kMarginLeft),
+      m_right(std::max(kMarginLeft + 1, width - kMarginRight)),
+      m_top(kMarginTop),
+      m_bottom(std::max(kMarginTop + 1, height - kMarginBottom)),
+      m_from(s.From),
+      m_to(s.To) {
+    if (s.Empty()) return;
+    // As on the main chart: the weights, the limits and the perfect value, one kilogram more
+    // at either end. The trend lies between the weights already.
+    double top = 0;
+    double bottom = std::numeric_limits<double>::infinity();
+    for (const HistoryEntry& e : s.Entries) {
+        top = std::max(top, static_cast<double>(e.Weight));
+        bottom = std::min(bottom, static_cast<double>(e.Weight));
+    }
+    if (limits.Any()) {
+        top = std::max(top, limits.Upper);
+        bottom = std::min(bottom, limits.Lower);
+    }
+    if (limits.Perfect) {
+        top = std::max(top, limits.Ideal);
+        bottom = std::min(bottom, limits.Ideal);
+    }
+    m_high = top + 1;
+    m_low = bottom - 1;
+    if (!(m_high > m_low) || !std::isfinite(m_high - m_low)) {
+        m_low = 0;
+        m_high = 1;
+    }
+}
+
+double Geometry::X(const QDate& date) const {
+    const qint64 span = m_from.daysTo(m_to);
+    if (span <= 0) return (m_left + m_right) / 2;
+    const double part = double(m_from.daysTo(date)) / double(span);
+    return m_left + part * (m_right - m_left);
+}
+
+double Geometry::Y(double weight) const {
+    const double part = (weight - m_low) / (m_high - m_low);
+    return m_bottom - part * (m_bottom - m_top);
+}
+
+std::vector<Tick> Geometry::DateTicks() const {
+    std::vector<Tick> ticks;
+    if (!m_from.isValid() || !m_to.isValid()) return ticks;
+    const qint64 span = m_from.daysTo(m_to);
+    const auto room = static_cast<qint64>(std::max(1.0, (m_right - m_left) / kDateLabelSpace));
+    const auto add = [&](const QDate& d, const QString& format) {
+        ticks.push_back({X(d), d.toString(format)});
+    };
+    if (span <= 0) {
+        add(m_to, QStringLiteral("yyyy/MM/dd"));
+        return ticks;
+    }
+    // Days counted back from the newest entry, then month starts, then year starts: the
+    // finest steps whose labels do not crowd each other.
+    for (int step : {1, 2, 7, 14}) {
+        if (span / step + 1 > room) continue;
+        for (QDate d = m_to; d >= m_from; d = d.addDays(-step)) add(d, QStringLiteral("MM/dd"));
+        std::reverse(ticks.begin(), ticks.end());
+        return ticks;
+    }
+    for (int step : {1, 2, 3, 6}) {
+        const qint64 months =
+            (m_to.year() - m_from.year()) * 12 + (m_to.month() - m_from.month()) + 1;
+        if (months / step > room) continue;
+        for (QDate d = MonthStart(m_from); d <= m_to; d = d.addMonths(1)) {
+            if (d < m_from || (d.month() - 1) % step != 0) continue;
+            add(d, QStringLiteral("yyyy/MM"));
+        }
+        return ticks;
+    }
+    for (int step : {1, 2, 5, 10, 20, 50, 100}) {
+        if ((m_to.year() - m_from.year() + 1) / step > room) continue;
+        for (int y = m_from.year(); y <= m_to.year(); ++y) {
+            const QDate d(y, 1, 1);
+            if (d < m_from || y % step != 0) continue;
+            add(d, QStringLiteral("yyyy"));
+        }
+        return ticks;
+    }
+    return ticks;
+}
+
+std::vector<Tick> Geometry::WeightTicks() const {
+    std::vector<Tick> ticks;
+    const double room = std::max(2.0, (m_bottom - m_top) / kWeightLabelSpace);
+    for (double step : {1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 200.0, 500.0}) {
+        if ((m_high - m_low) / step > room) continue;
+        for (double w = std::ceil(m_low / step) * step; w <= m_high; w += step) {
+            ticks.push_back({Y(w), NumberText::DoubleText(w)});
+        }
+        return ticks;
+    }
+    return ticks;
+}
+
+Rgb TrendColor(const Star::ChartSettings& s) {
+    const Rgb back = BackColor(s);
+    const int light = back.Red * 299 + back.Green * 587 + back.Blue * 114;
+    return light < 128000 ? Rgb{255, 140, 255} : Rgb{150, 0, 150};
+}
+
+void DrawMessage(Canvas& canvas, const Star::ChartSettings& settings, const QString& message) {
+    canvas.SetBackColor(BackColor(settings));
+    canvas.Clear();
+    canvas.DrawText(0, 0, 10, kRed, message);
+}
+
+void Draw(Canvas& canvas, double width, double height, const HistoryView::Selection& s,
+          const Star::ChartSettings& settings, const Limits& limits, bool trend) {
+    if (s.Empty()) {
+        DrawMessage(canvas, settings, QStringLiteral("目前尚無任何歷史紀錄!!"));
+        return;
+    }
+    const Geometry g(width, height, s, limits);
+    canvas.SetBackColor(BackColor(settings));
+    canvas.Clear();
+
+    // Axes, ticks and labels in the main chart's label colour.
+    const Rgb axis = LabelColor(settings);
+    canvas.DrawLine(At(g.Left()), At(g.Bottom()), At(g.Right()), At(g.Bottom()), axis);
+    canvas.DrawLine(At(g.Left()), At(g.Top()), At(g.Left()), At(g.Bottom()), axis);
+    for (const Tick& t : g.DateTicks()) {
+        canvas.DrawLine(At(t.At), At(g.Bottom()), At(t.At), At(g.Bottom() + kTickLength), axis);
+        const double half = kDigitWidth * t.Label.size() / 2;
+        const double x = std::clamp(t.At - half, 0.0, std::max(0.0, width - 2 * half));
+        canvas.DrawText(At(x), At(g.Bottom() + kTickLength + 30), kLabelFontSize, axis, t.Label);
+    }
+    for (const Tick& t : g.WeightTicks()) {
+        canvas.DrawLine(At(g.Left() - kTickLength), At(t.At), At(g.Left()), At(t.At), axis);
+        const double x = g.Left() - kTickLength - 30 - kDigitWidth * t.Label.size();
+        canvas.DrawText(At(x), At(t.At - 100), kLabelFontSize, axis, t.Label);
+    }
+    canvas.DrawText(At(30), At(20), kLabelFontSize, axis, QStringLiteral("公斤"));
+
+    // Limits and the perfect value across the band.
+    if (Is(settings.ShowNormal, "Y") && limits.Any()) {
+        const Rgb color = FormColor(settings.VornRed, settings.VornGreen, settings.VornBlue);
+        for (double limit : {limits.Upper, limits.Lower}) {
+            canvas.DrawLine(At(g.Left()), At(g.Y(limit)), At(g.Right()), At(g.Y(limit)), color);
+        }
+    }
+    if (limits.Perfect) {
+        const Rgb color = FormColor(settings.NiceRed, settings.NiceGreen, settings.NiceBlue);
+        canvas.DrawLine(At(g.Left()), At(g.Y(limits.Ideal)), At(g.Right()), At(g.Y(limits.Ideal)),
+                        color);
+    }
+
+    // Joining lines only between successive days: a day without an entry stays a gap.
+    if (Is(settings.LinkAllPoint, "Y")) {
+        const Rgb color = FormColor(settings.LinkRed, settings.LinkGreen, settings.LinkBlue);
+        for (std::size_t i = 1; i < s.Entries.size(); ++i) {
+            const HistoryEntry& a = s.Entries[i - 1];
+            const HistoryEntry& b = s.Entries[i];
+            if (a.Date.daysTo(b.Date) != 1) continue;
+            canvas.DrawLine(At(g.X(a.Date)), At(g.Y(static_cast<double>(a.Weight))),
+                            At(g.X(b.Date)), At(g.Y(static_cast<double>(b.Weight))), color);
+        }
+    }
+    // The trend runs on across gaps: it stands still while nothing is recorded.
+    if (trend) {
+        const Rgb color = TrendColor(settings);
+        for (std::size_t i = 1; i < s.Entries.size(); ++i) {
+            canvas.DrawLine(At(g.X(s.Entries[i - 1].Date)), At(g.Y(s.Trend[i - 1])),
+                            At(g.X(s.Entries[i].Date)), At(g.Y(s.Trend[i])), color);
+        }
+    }
+    const bool mark = Is(settings.MarkOutPoint, "Y");
+    for (const HistoryEntry& e : s.Entries) {
+        const float x = At(g.X(e.Date));
+        const float y = At(g.Y(static_cast<double>(e.Weight)));
+        canvas.DrawCircle(x, y, kDotRadius, kBlack, true);
+        if (mark && limits.Out(e.Weight)) canvas.DrawCircle(x, y, kRingRadius, kRed, false);
+    }
+}
+
+}  // namespace HistoryChart

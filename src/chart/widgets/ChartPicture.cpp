@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "chart/widgets/ChartPicture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QPainter>
+#include <QPen>
+
+#include "common/Twips.h"
+#include "widgets/Controls.h"
+
+namespace {
+
+using Controls::ToQColor;
+
+QPointF ToPixels(float x, float y) {
+    return {Twips::ToPixelsF(static_cast<double>(x)), Twips::ToPixelsF(static_cast<double>(y))};
+}
+
+// Where the segment from `from` towards `to` enters the side with parameter t: the point is
+// set on that side itself, because from + t * (to - from) cancels badly for far-off ends.
+QPointF Entry(const QPointF& from, const QPointF& to, int side, double edge) {
+    const double dx = to.x() - from.x();
+    const double dy = to.y() - from.y();
+    if (side < 2) return {edge, from.y() + (edge - from.x()) * (dy / dx)};
+    return {from.x() + (edge - from.y()) * (dx / dy), edge};
+}
+
+// Liang-Barsky: the part of the segment inside `box`, false when none is.
+bool ClipLine(QPointF& a, QPointF& b, const QRectF& box) {
+    if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) ||
+        !std::isfinite(b.y())) {
+        return false;
+    }
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const double p[] = {-dx, dx, -dy, dy};
+    const double q[] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(),
+                        box.bottom() - a.y()};
+    const double edges[] = {box.left(), box.right(), box.top(), box.bottom()};
+    double t0 = 0, t1 = 1;
+    int side0 = -1, side1 = -1;
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0 && t > t0) {
+            t0 = t, side0 = i;
+        } else if (p[i] > 0 && t < t1) {
+            t1 = t, side1 = i;
+        }
+        if (t0 > t1) return false;
+    }
+    const QPointF from = a;
+    const QPointF to = b;
+    if (side0 >= 0) a = Entry(from, to, side0, edges[side0]);
+    if (side1 >= 0) b = Entry(to, from, side1, edges[side1]);
+    const auto inside = [&box](QPointF pt) {
+        return QPointF(std::clamp(pt.x(), box.left(), box.right()),
+                       std::clamp(pt.y(), box.top(), box.bottom()));
+    };
+    a = inside(a);
+    b = inside(b);
+    return true;
+}
+
+}  // namespace
+
+void PaintCanvasCall(QPainter& painter, const CanvasCall& call, const QRectF& box,
+                     const QFont& font) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    switch (call.What) {
+        case CanvasCall::Back:
+        case CanvasCall::Clear:
+            return;  // never kept: a clear starts the list afresh
+        case CanvasCall::Line: {
+            QPointF a = ToPixels(call.X1, call.Y1);
+            QPointF b = ToPixels(call.X2, call.Y2);
+            if (!ClipLine(a, b, box)) return;
+            painter.setPen(QPen(ToQColor(call.Color), 1.0));
+            painter.drawLine(a, b);
+            return;
+        }
+        case CanvasCall::Circle: {
+            const QPointF c = ToPixels(call.X1, call.Y1);
+            const qreal r = Twips::ToPixelsF(static_cast<double>(call.X2));
+            const QRectF bounds(c.x() - r, c.y() - r, 2 * r, 2 * r);
+            if (!std::isfinite(r) || !box.intersects(bounds)) return;
+            painter.setPen(QPen(ToQColor(call.Color), 1.0));
+            painter.setBrush(call.Filled ? QBrush(Qt::black) : QBrush(Qt::NoBrush));
+            painter.drawEllipse(c, r, r);
+            return;
+        }
+        case CanvasCall::Text: {
+            const QPointF at = ToPixels(call.X1, call.Y1);
+            if (!box.contains(at)) return;  // text runs right and down from its position
+            painter.setFont(font);
+            painter.setPen(ToQColor(call.Color));
+            painter.drawText(QRectF(at, QSizeF(box.width() * 4, box.height() * 4)),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, call.Str);
+            return;
+        }
+    }
+}
+
+void PaintPicture(QPainter& painter, const ChartPicture& picture) {
+    const QRectF area(QPointF(0, 0), QSizeF(picture.Size));
+    painter.fillRect(area, ToQColor(picture.Back));
+    const QRectF box = area.adjusted(-kChartMarginPixels, -kChartMarginPixels, kChartMarginPixels,
+                                     kChartMarginPixels);
+    for (std::size_t i = 0; i < picture.Calls.size(); ++i) {
+        painter.save();
+        PaintCanvasCall(painter, picture.Calls[i], box,
+                        i < picture.Fonts.size() ? picture.Fonts[i] : QFont());
+        painter.restore();
+    }
+}
+
+QImage PictureImage(const ChartPicture& picture, qreal ratio) {
+    QImage image((QSizeF(picture.Size) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    QPainter painter(&image);
+    PaintPicture(painter, picture);
+    return image;
+}

@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "history/widgets/HistoryChartView.h"
+
+#include <algorithm>
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QPainter>
+
+#include "common/Twips.h"
+#include "widgets/Fonts.h"
+
+namespace {
+
+// Screen readers meet the view as a chart; its description says what it shows.
+QAccessibleInterface* ChartAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("HistoryChartView") && object && object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Chart);
+    }
+    return nullptr;
+}
+
+// A canvas that keeps the calls and the font of each text, as the main chart draws them.
+class PictureCanvas : public RecordingCanvas {
+public:
+    explicit PictureCanvas(ChartPicture& picture) : m_picture(picture) {}
+    void SetBackColor(Rgb color) override { m_picture.Back = color; }
+    void Clear() override {
+        Calls.clear();
+        m_picture.Fonts.clear();
+    }
+    void Finish() {
+        m_picture.Calls = Calls;
+        m_picture.Fonts.clear();
+        for (const CanvasCall& c : Calls) {
+            QFont font;
+            if (c.What == CanvasCall::Text) {
+                font = MingFont(c.FontSize);
+                // Point sizes mean 96 logical dpi, as on the main chart.
+                font.setPixelSize(std::max(1, qRound(c.FontSize * 96.0 / 72.0)));
+            }
+            m_picture.Fonts.push_back(font);
+        }
+    }
+
+private:
+    ChartPicture& m_picture;
+};
+
+}  // namespace
+
+HistoryChartView::HistoryChartView(QWidget* parent) : QWidget(parent) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(ChartAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void HistoryChartView::ShowSelection(const HistoryView::Selection& selection,
+                                     const Star::ChartSettings& settings,
+                                     const HistoryChart::Limits& limits, bool trend) {
+    m_content = Content::Chart;
+    m_selection = selection;
+    m_settings = settings;
+    m_limits = limits;
+    m_trend = trend;
+    Redraw();
+}
+
+void HistoryChartView::ShowMessage(const QString& message, const Star::ChartSettings& settings) {
+    m_content = Content::Message;
+    m_message = message;
+    m_settings = settings;
+    Redraw();
+}
+
+void HistoryChartView::Redraw() {
+    m_picture = ChartPicture();
+    m_picture.Size = size();
+    PictureCanvas canvas(m_picture);
+    const double across = double(width()) * Twips::kPerPixel;
+    const double down = double(height()) * Twips::kPerPixel;
+    if (m_content == Content::Chart) {
+        HistoryChart::Draw(canvas, across, down, m_selection, m_settings, m_limits, m_trend);
+    } else if (m_content == Content::Message) {
+        HistoryChart::DrawMessage(canvas, m_settings, m_message);
+    }
+    canvas.Finish();
+    m_image = QImage();
+    update();
+}
+
+void HistoryChartView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Redraw();
+}
+
+void HistoryChartView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const qreal ratio = devicePixelRatioF();
+    // Made again for a new size or another screen's pixel ratio.
+    if (m_image.isNull() || m_image.devicePixelRatio() != ratio ||
+        m_image.size() != (QSizeF(size()) * ratio).toSize()) {
+        m_image = PictureImage(m_picture, ratio);
+    }
+    painter.drawImage(QPoint(0, 0), m_image);
+}

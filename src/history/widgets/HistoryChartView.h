@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include "chart/HistoryChart.h"
+#include "chart/widgets/ChartPicture.h"
+#include "history/HistoryView.h"
+
+// The history window's chart: drawn through the canvas at the widget's size, and kept as an
+// image at the screen's pixel ratio, as the main chart is, so it is sharp at any scale.
+class HistoryChartView : public QWidget {
+    Q_OBJECT
+public:
+    explicit HistoryChartView(QWidget* parent = nullptr);
+
+    void ShowSelection(const HistoryView::Selection& selection, const Star::ChartSettings& settings,
+                       const HistoryChart::Limits& limits, bool trend);
+    void ShowMessage(const QString& message, const Star::ChartSettings& settings);
+
+    // The chart at the widget's present size, to save.
+    const ChartPicture& Picture() const { return m_picture; }
+
+    QSize sizeHint() const override { return {520, 260}; }
+    QSize minimumSizeHint() const override { return {200, 110}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Redraw();
+
+    enum class Content { Nothing, Chart, Message } m_content = Content::Nothing;
+    HistoryView::Selection m_selection;
+    Star::ChartSettings m_settings;
+    HistoryChart::Limits m_limits;
+    bool m_trend = true;
+    QString m_message;
+    ChartPicture m_picture;
+    QImage m_image;
+};

@@ -1,0 +1,518 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window's context menu and shortcuts, the export, the saved charts and the history
+// window, driven through the real windows.
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QtTest>
+
+#include "chart/widgets/ChartFile.h"
+#include "chart/widgets/ChartSurface.h"
+#include "history/widgets/HistoryChartView.h"
+#include "history/widgets/frmHistory.h"
+#include "mainwindow/MainMenu.h"
+#include "mainwindow/frmVorn.h"
+#include "settings/Star.h"
+#include "support/GuiTest.h"
+
+using TestFiles::ReadFile;
+
+namespace {
+
+const QDate kToday(2026, 12, 25);
+
+// The fixture's log 2, as hwdata.csv holds it: newest first.
+const QByteArray kLog = TestFiles::DaysLogFile({{"2026/12/20", "160", "53.5"},
+                                                {"2026/12/02", "160", "54.1"},
+                                                {"2026/12/01", "160", "53.9"},
+                                                {"2026/11/20", "160", "54.2"},
+                                                {"2026/10/10", "160", "54.8"},
+                                                {"2026/10/02", "160", "55.4"},
+                                                {"2026/10/01", "160", "55"}});
+
+// What a preset dialog was asked and what it answered.
+struct DialogLog {
+    int Asked = 0;
+    QString Proposed;
+    QString Filter;
+    QStringList Warnings;
+};
+
+SaveDialog Preset(std::shared_ptr<DialogLog> log, QString answer) {
+    SaveDialog d;
+    d.AskName = [log, answer](QWidget*, const QString&, const QString& proposed,
+                              const QString& filter, QString*) {
+        ++log->Asked;
+        log->Proposed = proposed;
+        log->Filter = filter;
+        return answer;
+    };
+    d.Warn = [log](QWidget*, const QString& text) { log->Warnings << text; };
+    return d;
+}
+
+// What this process has mapped: a library the program links is here from the start.
+QByteArray Maps() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+}
+
+QMenu* AsMenu(QWidget* popup) {
+    return qobject_cast<QMenu*>(popup);
+}
+
+QStringList Texts(const QMenu* menu) {
+    QStringList texts;
+    for (const QAction* a : menu->actions()) texts << a->text();
+    return texts;
+}
+
+}  // namespace
+
+class TestHistory : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void menuKeysOpenTheMenu_data();
+    void menuKeysOpenTheMenu();
+    void rightClickOnChartAndResultBox();
+    void textBoxesKeepTheirOwnMenu();
+    void ctrlHOpensOneHistoryWindow();
+    void exportWritesTheHistoryAsItIs();
+    void exportFailures();
+    void saveChartOnlyAfterDrawing();
+    void historyWindowRangesAndFigures();
+    void historyTableCopiesTsv();
+    void historyFollowsARecording();
+    void historyTakesNewSettings();
+    void historyUnreadableOrEmpty();
+    void historyChartSaved();
+
+private:
+    template <typename T>
+    T* Child(const char* name) {
+        return GuiTest::Control<T>(m_window.get(), name);
+    }
+    frmHistory* OpenHistory() {
+        QTest::keyClick(m_window.get(), Qt::Key_H, Qt::ControlModifier);
+        frmHistory* history = m_window->Menu()->HistoryWindow();
+        if (history) (void)QTest::qWaitForWindowExposed(history);
+        return history;
+    }
+    QString Figure(frmHistory* w, const char* name) {
+        return GuiTest::Control<QLabel>(w, name)->text();
+    }
+
+    std::unique_ptr<GuiTest::ScopedCurrentDir> m_dir;
+    std::unique_ptr<frmVorn> m_window;
+    std::shared_ptr<DialogLog> m_dialog;
+};
+
+void TestHistory::init() {
+    m_dir = std::make_unique<GuiTest::ScopedCurrentDir>();
+    QVERIFY(QFile::copy(QStringLiteral(VX_TEST_DATA "/history.csv"), kHistoryFile));
+    QFile::setPermissions(kHistoryFile, QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(TestFiles::WriteFile(kWeightLogFile, kLog));
+    m_window = std::make_unique<frmVorn>();
+    m_window->Today = [] { return kToday; };
+    m_window->AskNewLog = [](QWidget*) -> bool { qFatal("no question expected"); };
+    m_dialog = std::make_shared<DialogLog>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestHistory::cleanup() {
+    GuiTest::FailOnStrayModal();
+    m_window.reset();
+    m_dir.reset();
+}
+
+void TestHistory::menuKeysOpenTheMenu_data() {
+    QTest::addColumn<QByteArray>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Menu key in the height box") << QByteArray("txtHigh") << int(Qt::Key_Menu) << 0;
+    QTest::newRow("Shift+F10 in the height box")
+        << QByteArray("txtHigh") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    QTest::newRow("Menu key on a button") << QByteArray("cmdRun") << int(Qt::Key_Menu) << 0;
+    QTest::newRow("Shift+F10 in the result box")
+        << QByteArray("txtAns") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+}
+
+void TestHistory::menuKeysOpenTheMenu() {
+    QFETCH(QByteArray, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    auto* target = Child<QWidget>(focus.constData());
+    target->setFocus();
+    QTRY_VERIFY(target->hasFocus());
+    bool seen = false;
+    GuiTest::OnNextPopup([&](QWidget* popup) {
+        QMenu* menu = AsMenu(popup);
+        QVERIFY(menu);
+        QCOMPARE(menu->objectName(), QStringLiteral("MainMenu"));
+        QCOMPARE(Texts(menu), (QStringList{"歷史紀錄…", "匯出紀錄…", "儲存圖表…"}));
+        const QList<QAction*> actions = menu->actions();
+        QCOMPARE(actions[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
+        QCOMPARE(actions[1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
+        QCOMPARE(actions[2]->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+        QVERIFY(actions[0]->isEnabled());
+        QVERIFY(actions[1]->isEnabled());
+        QVERIFY(!actions[2]->isEnabled());  // nothing drawn yet
+        seen = true;
+        popup->close();
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(seen);
+    // The key reached no text box.
+    QCOMPARE(Child<QLineEdit>("txtHigh")->text(), QString());
+}
+
+void TestHistory::rightClickOnChartAndResultBox() {
+    auto* result = Child<QTextEdit>("txtAns");
+    for (QWidget* target :
+         {static_cast<QWidget*>(result->viewport()), static_cast<QWidget*>(m_window->Surface())}) {
+        bool seen = false;
+        GuiTest::OnNextPopup([&](QWidget* popup) {
+            QVERIFY(AsMenu(popup));
+            QCOMPARE(popup->objectName(), QStringLiteral("MainMenu"));
+            seen = true;
+            popup->close();
+        });
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                target->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(target, &click);
+        QTRY_VERIFY(seen);
+    }
+}
+
+void TestHistory::textBoxesKeepTheirOwnMenu() {
+    auto* box = Child<QLineEdit>("txtHigh");
+    bool seen = false;
+    GuiTest::OnNextPopup([&](QWidget* popup) {
+        QVERIFY(AsMenu(popup));
+        QVERIFY(popup->objectName() != QStringLiteral("MainMenu"));
+        // The box's own menu, with its paste.
+        QVERIFY(Texts(AsMenu(popup)).join(QString()).contains(QStringLiteral("貼上")));
+        seen = true;
+        popup->close();
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(box, &click);
+    QTRY_VERIFY(seen);
+}
+
+void TestHistory::ctrlHOpensOneHistoryWindow() {
+    QVERIFY(!m_window->Menu()->HistoryWindow());  // made on first opening only
+    Child<QLineEdit>("txtHigh")->setFocus();
+    QTest::keyClick(Child<QLineEdit>("txtHigh"), Qt::Key_H, Qt::ControlModifier);
+    frmHistory* history = m_window->Menu()->HistoryWindow();
+    QVERIFY(history);
+    QVERIFY(history->isVisible());
+    QVERIFY(history->isWindow());
+    QCOMPARE(history->windowTitle(), QStringLiteral("歷史紀錄"));
+    QCOMPARE(history->windowModality(), Qt::NonModal);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(history->minimumSize() != history->maximumSize());  // resizable
+    // Ctrl+H typed nothing into the box, and the main window stays usable.
+    QCOMPARE(Child<QLineEdit>("txtHigh")->text(), QString());
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::keyClicks(Child<QLineEdit>("txtHigh"), "160");
+    QCOMPARE(Child<QLineEdit>("txtHigh")->text(), QStringLiteral("160"));
+    // One at a time.
+    history->close();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QCOMPARE(OpenHistory(), history);
+    QVERIFY(history->isVisible());
+    QCOMPARE(m_window->findChildren<frmHistory*>().size(), 1);
+}
+
+void TestHistory::exportWritesTheHistoryAsItIs() {
+    const QString target = m_dir->File(QStringLiteral("out.csv"));
+    m_window->Menu()->Dialog = Preset(m_dialog, target);
+    // Typed in the height box, which would take Ctrl+E as the end of its line.
+    Child<QLineEdit>("txtHigh")->setFocus();
+    QTest::keyClick(Child<QLineEdit>("txtHigh"), Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(m_dialog->Asked, 1);
+    QCOMPARE(m_dialog->Warnings, QStringList());
+    QCOMPARE(ReadFile(target), ReadFile(kHistoryFile));
+    QCOMPARE(QFileInfo(m_dialog->Proposed).fileName(),
+             QStringLiteral("vornix-history-2026-12-25.csv"));
+    QCOMPARE(QFileInfo(m_dialog->Proposed).absolutePath(),
+             QFileInfo(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                 .absoluteFilePath());
+    QVERIFY(m_dialog->Filter.contains(QStringLiteral("*.csv")));
+
+    // Cancelled: nothing written.
+    QFile::remove(target);
+    m_window->Menu()->Dialog = Preset(m_dialog, QString());
+    m_window->Menu()->ExportAction()->trigger();
+    QVERIFY(!QFile::exists(target));
+}
+
+void TestHistory::exportFailures() {
+    m_window->Menu()->Dialog = Preset(m_dialog, m_dir->File(QStringLiteral("no/such/folder.csv")));
+    m_window->Menu()->ExportAction()->trigger();
+    QCOMPARE(m_dialog->Warnings.size(), 1);
+    QVERIFY2(
+        m_dialog->Warnings[0].startsWith(QStringLiteral("無法寫入 folder.csv，紀錄未匯出!!\r\n")),
+        qPrintable(m_dialog->Warnings[0]));
+
+    // A history that does not read is never exported, and no dialog opens for it.
+    QVERIFY(TestFiles::WriteFile(kHistoryFile, "date,height_cm,weight_kg,log\r\nrubbish\r\n"));
+    m_dialog->Warnings.clear();
+    m_dialog->Asked = 0;
+    m_window->Menu()->ExportAction()->trigger();
+    QCOMPARE(m_dialog->Asked, 0);
+    QCOMPARE(m_dialog->Warnings.size(), 1);
+    QVERIFY(m_dialog->Warnings[0].startsWith(
+        QStringLiteral("無法讀取歷史紀錄 hwhistory.csv，紀錄未匯出!!\r\n第 2 行")));
+
+    QFile::remove(kHistoryFile);
+    m_dialog->Warnings.clear();
+    m_window->Menu()->ExportAction()->trigger();
+    QCOMPARE(m_dialog->Asked, 0);
+    QCOMPARE(m_dialog->Warnings, QStringList{QStringLiteral("目前尚無任何歷史紀錄可匯出!!")});
+}
+
+void TestHistory::saveChartOnlyAfterDrawing() {
+    ChartFile::ModuleFolders().prepend(QStringLiteral(VX_MODULE_DIR));
+    const QString png = m_dir->File(QStringLiteral("chart.png"));
+    m_window->Menu()->Dialog = Preset(m_dialog, png);
+    QAction* save = m_window->Menu()->SaveChartAction();
+    QVERIFY(!save->isEnabled());
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_dialog->Asked, 0);
+
+    // The chart view with nothing to chart: the red message is no chart.
+    QTest::mouseClick(Child<QPushButton>("cmdAns"), Qt::LeftButton);
+    QVERIFY(TestFiles::WriteFile(kWeightLogFile, TestFiles::EmptyEntries(1)));
+    QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
+    QVERIFY(!save->isEnabled());
+
+    QVERIFY(TestFiles::WriteFile(kWeightLogFile, kLog));
+    QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
+    QVERIFY(save->isEnabled());
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_dialog->Asked, 1);
+    QCOMPARE(m_dialog->Warnings, QStringList());
+    QCOMPARE(QFileInfo(m_dialog->Proposed).fileName(),
+             QStringLiteral("vornix-chart-2026-12-25.png"));
+    QImage image(png);
+    QVERIFY(!image.isNull());
+    // At least twice the screen's pixel ratio.
+    const QSize surface = m_window->Surface()->size() * m_window->devicePixelRatioF();
+    QCOMPARE(image.size(), surface * 2);
+    // The background and the dots as the window shows them.
+    QCOMPARE(image.pixelColor(2, 2), QColor(255, 255, 210));
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 60;
+    }
+    QVERIFY(dark > 7 * 4);
+
+    const QString svg = m_dir->File(QStringLiteral("chart.svg"));
+    m_window->Menu()->Dialog = Preset(m_dialog, svg);
+    // An analysis clears the surface; the chart as last drawn is still what is saved.
+    QTest::mouseClick(Child<QPushButton>("cmdAns"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>("cmdRun"), Qt::LeftButton);
+    QVERIFY(save->isEnabled());
+    save->trigger();
+    QCOMPARE(m_dialog->Warnings, QStringList());
+    QVERIFY(Maps().contains("libvornix_svg.so"));
+    QVERIFY(Maps().contains("libQt6Svg"));
+    const QByteArray bytes = ReadFile(svg);
+    QVERIFY(bytes.startsWith("<?xml"));
+    QVERIFY(bytes.contains("<svg"));
+    QVERIFY(bytes.contains("<title>管制圖表</title>"));
+    QVERIFY(bytes.contains("fill=\"#ffffd2\""));  // the chart's background
+}
+
+void TestHistory::historyWindowRangesAndFigures() {
+    frmHistory* w = OpenHistory();
+    QVERIFY(w);
+    auto* range = GuiTest::Control<QComboBox>(w, "cboRange");
+    auto* logs = GuiTest::Control<QComboBox>(w, "cboLog");
+    QCOMPARE(range->count(), 4);
+    QCOMPARE(range->itemText(0), QStringLiteral("30 天"));
+    QCOMPARE(range->itemText(3), QStringLiteral("全部"));
+    // Two logs: the choice is offered, the current (newest) log shown first.
+    QVERIFY(logs->isVisible());
+    QCOMPARE(logs->currentText(), QStringLiteral("紀錄 2"));
+    QCOMPARE(logs->itemText(0), QStringLiteral("紀錄 1"));
+
+    // Figures worked out with scripts/history-figures.py from the fixture.
+    range->setCurrentIndex(0);
+    QCOMPARE(Figure(w, "lblFirstDate"), QStringLiteral("2026-12-01"));
+    QCOMPARE(Figure(w, "lblLastDate"), QStringLiteral("2026-12-20"));
+    QCOMPARE(Figure(w, "lblCount"), QStringLiteral("3"));
+    QCOMPARE(Figure(w, "lblLowest"), QStringLiteral("53.5 公斤"));
+    QCOMPARE(Figure(w, "lblHighest"), QStringLiteral("54.1 公斤"));
+    QCOMPARE(Figure(w, "lblAverage"), QStringLiteral("53.83 公斤"));
+    QCOMPARE(Figure(w, "lblTrendChange"), QStringLiteral("-0.2 公斤"));
+    QCOMPARE(w->Chart()->accessibleDescription(),
+             QStringLiteral(
+                 "30 天，2026-11-21 至 2026-12-20，3 筆，最新體重 53.5 公斤，趨勢 54.63 公斤"));
+
+    range->setCurrentIndex(2);
+    QCOMPARE(Figure(w, "lblCount"), QStringLiteral("7"));
+    QCOMPARE(Figure(w, "lblAverage"), QStringLiteral("54.41 公斤"));
+    QCOMPARE(Figure(w, "lblTrendChange"), QStringLiteral("-0.37 公斤"));
+    QCOMPARE(w->Shown().From, QDate(2025, 12, 21));
+    QCOMPARE(w->Shown().To, QDate(2026, 12, 20));
+
+    // The older log by keyboard.
+    range->setCurrentIndex(3);
+    logs->setFocus();
+    QTest::keyClick(logs, Qt::Key_Up);
+    QCOMPARE(logs->currentText(), QStringLiteral("紀錄 1"));
+    QCOMPARE(Figure(w, "lblFirstDate"), QStringLiteral("2026-01-05"));
+    QCOMPARE(Figure(w, "lblAverage"), QStringLiteral("82.17 公斤"));
+    QCOMPARE(Figure(w, "lblTrendChange"), QStringLiteral("-0.1 公斤"));
+
+    // The trend line comes and goes with its box, and so does its part of the description.
+    auto* trend = GuiTest::Control<QCheckBox>(w, "chkTrend");
+    QVERIFY(trend->isChecked());
+    QVERIFY(w->Chart()->accessibleDescription().contains(QStringLiteral("趨勢")));
+    trend->click();
+    QVERIFY(!w->Chart()->accessibleDescription().contains(QStringLiteral("趨勢")));
+
+    // Every control named, every one reached by Tab.
+    for (const char* name :
+         {"cboRange", "cboLog", "chkTrend", "cmdSave", "PicHistory", "tblEntries"}) {
+        auto* c = GuiTest::Control<QWidget>(w, name);
+        QVERIFY2(!c->accessibleName().isEmpty(), name);
+        QVERIFY2(c->focusPolicy() & Qt::TabFocus, name);
+    }
+}
+
+void TestHistory::historyTableCopiesTsv() {
+    frmHistory* w = OpenHistory();
+    QVERIFY(w);
+    GuiTest::Control<QComboBox>(w, "cboRange")->setCurrentIndex(0);
+    auto* table = GuiTest::Control<QTableWidget>(w, "tblEntries");
+    QCOMPARE(table->rowCount(), 3);
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("2026-12-20"));  // newest first
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("160"));
+    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("53.5"));
+    table->setFocus();
+    table->selectAll();
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(
+        QGuiApplication::clipboard()->text(),
+        QStringLiteral("2026-12-20\t160\t53.5\n2026-12-02\t160\t54.1\n2026-12-01\t160\t53.9\n"));
+    table->clearSelection();
+    table->selectRow(1);
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("2026-12-02\t160\t54.1\n"));
+}
+
+void TestHistory::historyFollowsARecording() {
+    frmHistory* w = OpenHistory();
+    QVERIFY(w);
+    GuiTest::Control<QComboBox>(w, "cboRange")->setCurrentIndex(0);
+    QCOMPARE(Figure(w, "lblCount"), QStringLiteral("3"));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::keyClicks(Child<QLineEdit>("txtHigh"), "160");
+    QTest::keyClicks(Child<QLineEdit>("txtWeight"), "53.2");
+    QTest::mouseClick(Child<QPushButton>("cmdRun"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
+    QCOMPARE(m_window->AnsText(), QStringLiteral("資料已登錄完成!!"));
+    QCOMPARE(Figure(w, "lblCount"), QStringLiteral("4"));
+    QCOMPARE(Figure(w, "lblLastDate"), QStringLiteral("2026-12-25"));
+    QCOMPARE(GuiTest::Control<QTableWidget>(w, "tblEntries")->item(0, 2)->text(),
+             QStringLiteral("53.2"));
+}
+
+void TestHistory::historyTakesNewSettings() {
+    frmHistory* w = OpenHistory();
+    QVERIFY(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const auto limitLines = [w](Rgb color) {
+        int n = 0;
+        for (const CanvasCall& c : w->Chart()->Picture().Calls) {
+            n += c.What == CanvasCall::Line && c.Color == color;
+        }
+        return n;
+    };
+    QCOMPARE(limitLines({0, 180, 0}), 2);
+    // As the settings dialog's OK leaves them, while the main window is in front. (Offscreen
+    // windows do not pass the activation on by themselves.)
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(!w->isActiveWindow());
+    Star::Live().VornRed = 10;
+    Star::Live().VornGreen = 20;
+    Star::Live().VornBlue = 30;
+    QCOMPARE(limitLines({10, 20, 30}), 0);
+    QApplication::setActiveWindow(w);
+    QCOMPARE(limitLines({10, 20, 30}), 2);
+    QCOMPARE(limitLines({0, 180, 0}), 0);
+}
+
+void TestHistory::historyUnreadableOrEmpty() {
+    QVERIFY(
+        TestFiles::WriteFile(kHistoryFile, "date,height_cm,weight_kg,log\r\n2026-13-01,1,2,1\r\n"));
+    frmHistory* w = OpenHistory();
+    QVERIFY(w);
+    auto* message = GuiTest::Control<QLabel>(w, "lblMessage");
+    QVERIFY(message->isVisible());
+    QVERIFY2(message->text().startsWith(QStringLiteral("無法讀取歷史紀錄 hwhistory.csv!! 第 2 行")),
+             qPrintable(message->text()));
+    QCOMPARE(Figure(w, "lblCount"), QString());
+    QCOMPARE(GuiTest::Control<QTableWidget>(w, "tblEntries")->rowCount(), 0);
+
+    QFile::remove(kHistoryFile);
+    w->Reload();
+    QVERIFY(!message->isVisible());
+    QCOMPARE(GuiTest::Control<QTableWidget>(w, "tblEntries")->rowCount(), 0);
+    bool said = false;
+    for (const CanvasCall& c : w->Chart()->Picture().Calls) {
+        said = said || c.Str == QStringLiteral("目前尚無任何歷史紀錄!!");
+    }
+    QVERIFY(said);
+    QVERIFY(!GuiTest::Control<QComboBox>(w, "cboLog")->isVisible());
+}
+
+void TestHistory::historyChartSaved() {
+    ChartFile::ModuleFolders().prepend(QStringLiteral(VX_MODULE_DIR));
+    m_window->Menu()->Dialog = Preset(m_dialog, m_dir->File(QStringLiteral("history.png")));
+    frmHistory* w = OpenHistory();
+    QVERIFY(w);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_dialog->Asked, 1);
+    QCOMPARE(QFileInfo(m_dialog->Proposed).fileName(),
+             QStringLiteral("vornix-history-chart-2026-12-25.png"));
+    const QImage image(m_dir->File(QStringLiteral("history.png")));
+    QCOMPARE(image.size(), w->Chart()->size() * w->devicePixelRatioF() * 2);
+
+    w->Dialog = Preset(m_dialog, m_dir->File(QStringLiteral("history.svg")));
+    GuiTest::Control<QPushButton>(w, "cmdSave")->click();
+    QCOMPARE(m_dialog->Warnings, QStringList());
+    const QByteArray svg = ReadFile(m_dir->File(QStringLiteral("history.svg")));
+    QVERIFY(svg.contains("<title>歷史紀錄</title>"));
+    // The labels are text in the file, the dates as in the window (90 天: month/day).
+    QVERIFY(svg.contains(">12/20<"));
+    QVERIFY(svg.contains(">公斤<"));
+}
+
+VX_GUI_TEST_MAIN(TestHistory)
+#include "tst_history.moc"

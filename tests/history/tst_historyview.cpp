@@ -1,0 +1,339 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <QtTest>
+
+#include "chart/CanvasCall.h"
+#include "chart/HistoryChart.h"
+#include "history/HistoryView.h"
+
+using namespace HistoryView;
+
+Q_DECLARE_METATYPE(HistoryView::Range)
+
+namespace {
+
+using Weights = QList<double>;
+
+// Days counted from 2026-01-01 and the weight of that day; the height stays 170.
+struct Day {
+    int Offset;
+    float Weight;
+    int Log = 1;
+};
+
+const QDate kStart(2026, 1, 1);
+
+std::vector<HistoryEntry> Entries(std::initializer_list<Day> days) {
+    std::vector<HistoryEntry> out;
+    for (const Day& d : days) out.push_back({kStart.addDays(d.Offset), 170, d.Weight, d.Log});
+    return out;
+}
+
+// Every day from `first` to `last` except those in `missing`, weights rising by a tenth.
+std::vector<HistoryEntry> Daily(int first, int last, std::initializer_list<int> missing = {}) {
+    std::vector<HistoryEntry> out;
+    for (int d = first; d <= last; ++d) {
+        if (std::find(missing.begin(), missing.end(), d) != missing.end()) continue;
+        out.push_back({kStart.addDays(d), 170, 60.0f + float(d % 50) * 0.1f, 1});
+    }
+    return out;
+}
+
+// Bit for bit: QCOMPARE on doubles forgives the last digits, which are what is tested.
+void Exactly(double actual, double expected, const char* what) {
+    QVERIFY2(actual == expected, qPrintable(QStringLiteral("%1: %2, expected %3")
+                                                .arg(QLatin1String(what))
+                                                .arg(actual, 0, 'g', 17)
+                                                .arg(expected, 0, 'g', 17)));
+}
+
+}  // namespace
+
+class tst_HistoryView : public QObject {
+    Q_OBJECT
+private slots:
+    void trend_data();
+    void trend();
+    void trendIgnoresGaps();
+    void logsApart();
+    void figures_data();
+    void figures();
+    void figureTexts_data();
+    void figureTexts();
+    void tsv();
+    void description();
+    void geometryByCalendar();
+    void geometryBand();
+    void dateTicks_data();
+    void dateTicks();
+    void drawing();
+    void limitsAsMainChart();
+};
+
+void tst_HistoryView::trend_data() {
+    QTest::addColumn<QList<float>>("weights");
+    QTest::addColumn<Weights>("expected");
+    // Expected values worked out by hand in IEEE double, one operation at a time.
+    QTest::newRow("one entry is its own trend") << QList<float>{70} << Weights{70};
+    QTest::newRow("a tenth of the way up") << QList<float>{70, 80} << Weights{70, 71};
+    QTest::newRow("down and holding") << QList<float>{80, 70, 70} << Weights{80, 79, 78.1};
+    QTest::newRow("single-precision weights widened")
+        << QList<float>{62.3f, 62.4f, 61.9f}
+        << Weights{62.29999923706055, 62.30999946594238, 62.26899967193604};
+    QTest::newRow("a jump moves it a tenth only")
+        << QList<float>{60, 60, 100, 60} << Weights{60, 60, 64, 63.6};
+}
+
+void tst_HistoryView::trend() {
+    QFETCH(QList<float>, weights);
+    QFETCH(Weights, expected);
+    std::vector<HistoryEntry> log;
+    for (int i = 0; i < weights.size(); ++i) log.push_back({kStart.addDays(i), 170, weights[i], 1});
+    const std::vector<double> t = Trend(log);
+    QCOMPARE(int(t.size()), expected.size());
+    for (int i = 0; i < expected.size(); ++i) Exactly(t[std::size_t(i)], expected[i], "trend");
+}
+
+void tst_HistoryView::trendIgnoresGaps() {
+    // The same weights a day apart and months apart: one step per entry either way.
+    const auto close = Trend(Entries({{0, 70}, {1, 80}, {2, 75}}));
+    const auto apart = Trend(Entries({{0, 70}, {100, 80}, {300, 75}}));
+    QCOMPARE(apart.size(), close.size());
+    for (std::size_t i = 0; i < close.size(); ++i) Exactly(apart[i], close[i], "trend");
+}
+
+void tst_HistoryView::logsApart() {
+    const auto all = Entries({{0, 80, 1}, {1, 81, 1}, {1, 60, 2}, {2, 61, 2}, {5, 70, 4}});
+    QCOMPARE(LogNumbers(all), (std::vector<int>{1, 2, 4}));
+    const auto second = LogEntries(all, 2);
+    QCOMPARE(int(second.size()), 2);
+    QCOMPARE(second.front().Weight, 60.0f);
+    // A new person's trend starts at their own first weight.
+    Exactly(Trend(second).front(), 60, "first trend of log 2");
+    QVERIFY(LogEntries(all, 3).empty());
+    QVERIFY(LogNumbers({}).empty());
+}
+
+void tst_HistoryView::figures_data() {
+    QTest::addColumn<QList<int>>("days");  // offsets from kStart
+    QTest::addColumn<QList<float>>("weights");
+    QTest::addColumn<HistoryView::Range>("range");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<float>("lowest");
+    QTest::addColumn<float>("highest");
+    QTest::addColumn<double>("average");
+
+    // 30 天: the newest day and the 29 before it; the 30th day back (day 10) lies outside.
+    QTest::newRow("30 days end on the newest entry's day")
+        << QList<int>{0, 10, 11, 39, 40} << QList<float>{50, 90, 70, 72, 71} << Range::Days30 << 3
+        << 70.0f << 72.0f << 71.0;
+    QTest::newRow("90 days") << QList<int>{0, 10, 99, 100} << QList<float>{50, 90, 80, 60}
+                             << Range::Days90 << 2 << 60.0f << 80.0f << 70.0;
+    QTest::newRow("one year is 365 days")
+        << QList<int>{0, 34, 35, 36, 399} << QList<float>{50, 99, 90, 62.5, 61.5} << Range::Year
+        << 3 << 61.5f << 90.0f << 214.0 / 3;
+    QTest::newRow("all, single-precision weights summed widened")
+        << QList<int>{0, 1, 400} << QList<float>{60.1f, 60.2f, 59.9f} << Range::All << 3 << 59.9f
+        << 60.2f << (double(60.1f) + double(60.2f) + double(59.9f)) / 3;
+    QTest::newRow("a single entry") << QList<int>{7} << QList<float>{62.3f} << Range::Days30 << 1
+                                    << 62.3f << 62.3f << double(62.3f);
+}
+
+void tst_HistoryView::figures() {
+    QFETCH(QList<int>, days);
+    QFETCH(QList<float>, weights);
+    QFETCH(HistoryView::Range, range);
+    QFETCH(int, count);
+    QFETCH(float, lowest);
+    QFETCH(float, highest);
+    QFETCH(double, average);
+
+    std::vector<HistoryEntry> log;
+    for (int i = 0; i < days.size(); ++i)
+        log.push_back({kStart.addDays(days[i]), 170, weights[i], 1});
+    const Selection s = Select(log, range);
+    const Figures f = FiguresOf(s);
+    const QDate newest = kStart.addDays(days.back());
+    QCOMPARE(f.First, log[log.size() - std::size_t(count)].Date);
+    QCOMPARE(f.Last, newest);
+    QCOMPARE(f.Count, count);
+    QCOMPARE(f.Lowest, lowest);
+    QCOMPARE(f.Highest, highest);
+    Exactly(f.Average, average, "average");
+    // The newest entry at the right edge, the range's first day at the left.
+    QCOMPARE(s.To, newest);
+    const QHash<Range, qint64> lengths{
+        {Range::Days30, 30}, {Range::Days90, 90}, {Range::Year, 365}};
+    if (range == Range::All) {
+        QCOMPARE(s.From, log.front().Date);
+    } else {
+        QCOMPARE(s.From.daysTo(s.To) + 1, lengths.value(range));
+    }
+
+    // The change runs from the range's first trend value, which carries the log before it.
+    const std::vector<double> whole = Trend(log);
+    const std::size_t skipped = log.size() - std::size_t(count);
+    Exactly(s.Trend.front(), whole[skipped], "first trend value of the range");
+    Exactly(f.TrendChange, whole.back() - whole[skipped], "trend change");
+}
+
+void tst_HistoryView::figureTexts_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("two places") << 62.346 << "62.35";
+    QTest::newRow("trailing zeros dropped") << 62.5 << "62.5";
+    QTest::newRow("a small fall") << -0.854 << "-0.85";
+    QTest::newRow("no change, not minus zero") << -0.001 << "0";
+    QTest::newRow("whole") << 70.0 << "70";
+}
+
+void tst_HistoryView::figureTexts() {
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(Hundredths(value), text);
+}
+
+void tst_HistoryView::tsv() {
+    std::vector<HistoryEntry> log = Entries({{0, 62.3f}, {31, 61.5f}});
+    log[1].Height = 170.5;
+    // As selected in the table: newest first.
+    QCOMPARE(Tsv(log, {1, 0}), QStringLiteral("2026-02-01\t170.5\t61.5\n2026-01-01\t170\t62.3\n"));
+    QCOMPARE(Tsv(log, {5}), QString());
+}
+
+void tst_HistoryView::description() {
+    const Selection s = Select(Entries({{0, 70}, {20, 80}}), Range::Days30);
+    QCOMPARE(
+        Describe(s, Range::Days30, true),
+        QStringLiteral("30 天，2025-12-23 至 2026-01-21，2 筆，最新體重 80 公斤，趨勢 71 公斤"));
+    QCOMPARE(Describe(s, Range::Days30, false),
+             QStringLiteral("30 天，2025-12-23 至 2026-01-21，2 筆，最新體重 80 公斤"));
+    QCOMPARE(Describe(Selection{}, Range::All, true), QStringLiteral("沒有紀錄"));
+}
+
+void tst_HistoryView::geometryByCalendar() {
+    const Selection s = Select(Daily(0, 100, {50, 51, 52}), Range::All);
+    const HistoryChart::Geometry g(10000, 3000, s, {});
+    QCOMPARE(g.X(s.From), g.Left());
+    QCOMPARE(g.X(s.To), g.Right());
+    // Equal steps per day: the three missing days are three steps of empty space.
+    const double day = (g.Right() - g.Left()) / 100;
+    QCOMPARE(g.X(kStart.addDays(53)) - g.X(kStart.addDays(49)), 4 * day);
+    QVERIFY(g.Left() > 0 && g.Right() < 10000);
+
+    // A single entry stands in the middle.
+    const Selection one = Select(Daily(5, 5), Range::Days30);
+    const HistoryChart::Geometry g1(10000, 3000, one, {});
+    QCOMPARE(g1.X(kStart.addDays(5)), g1.Right());
+    const Selection alone = Select(Daily(5, 5), Range::All);
+    const HistoryChart::Geometry g2(10000, 3000, alone, {});
+    QCOMPARE(g2.X(kStart.addDays(5)), (g2.Left() + g2.Right()) / 2);
+}
+
+void tst_HistoryView::geometryBand() {
+    const Selection s = Select(Entries({{0, 55}, {1, 58}}), Range::All);
+    HistoryChart::Limits limits;
+    limits.Custom = true;
+    limits.Upper = 60;
+    limits.Lower = 50;
+    const HistoryChart::Geometry g(10000, 3000, s, limits);
+    // As on the main chart: limits widen the band, one kilogram more at each end.
+    QCOMPARE(g.Highest(), 61.0);
+    QCOMPARE(g.Lowest(), 49.0);
+    QCOMPARE(g.Y(61), g.Top());
+    QCOMPARE(g.Y(49), g.Bottom());
+    const auto ticks = g.WeightTicks();
+    QVERIFY(ticks.size() >= 2);
+    for (const HistoryChart::Tick& t : ticks) QVERIFY(t.At >= g.Top() && t.At <= g.Bottom());
+}
+
+void tst_HistoryView::dateTicks_data() {
+    QTest::addColumn<HistoryView::Range>("range");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<QString>("firstLabel");
+    QTest::addColumn<QString>("lastLabel");
+    // Daily(0, 399): 2026-01-01 to 2027-02-04.
+    QTest::newRow("30 days by weeks back from the newest") << Range::Days30 << 9000.0 << "01/07"
+                                                           << "02/04";
+    QTest::newRow("one year by months") << Range::Year << 18000.0 << "2026/03"
+                                        << "2027/02";
+    QTest::newRow("one year, narrow: every second month") << Range::Year << 9000.0 << "2026/03"
+                                                          << "2027/01";
+}
+
+void tst_HistoryView::dateTicks() {
+    QFETCH(HistoryView::Range, range);
+    QFETCH(double, width);
+    QFETCH(QString, firstLabel);
+    QFETCH(QString, lastLabel);
+    const Selection s = Select(Daily(0, 399), range);
+    const HistoryChart::Geometry g(width, 3000, s, {});
+    const auto ticks = g.DateTicks();
+    QVERIFY(!ticks.empty());
+    QCOMPARE(ticks.front().Label, firstLabel);
+    QCOMPARE(ticks.back().Label, lastLabel);
+    for (std::size_t i = 1; i < ticks.size(); ++i) {
+        QVERIFY(ticks[i].At > ticks[i - 1].At);
+        QVERIFY(ticks[i].At - ticks[i - 1].At >= 800);  // labels never crowd
+    }
+    for (const HistoryChart::Tick& t : ticks) QVERIFY(t.At >= g.Left() && t.At <= g.Right());
+}
+
+void tst_HistoryView::drawing() {
+    Star::ChartSettings settings = Star::DefaultChartSettings();
+    settings.Normal = "M";
+    settings.UpLine = 60;
+    settings.DownLine = 50;
+    settings.MarkOutPoint = "Y";
+    const Selection s = Select(Entries({{0, 55}, {1, 58}, {5, 62}}), Range::All);
+    const HistoryChart::Limits limits = HistoryChart::LimitsFor(settings, {}, 170);
+    RecordingCanvas canvas;
+    HistoryChart::Draw(canvas, 10000, 3000, s, settings, limits, true);
+    QCOMPARE(canvas.Calls.front().What, CanvasCall::Back);
+    QCOMPARE(canvas.Circles(true).size(), std::size_t(3));
+    // 62 lies above the custom upper limit: one ring, on the newest dot.
+    QCOMPARE(canvas.Circles(false).size(), std::size_t(1));
+    QCOMPARE(canvas.Circles(false)[0].X1, canvas.Circles(true)[2].X1);
+    const Rgb link{0, 145, 255};
+    const Rgb trend = HistoryChart::TrendColor(settings);
+    int links = 0, trends = 0, limitLines = 0;
+    for (const CanvasCall& c : canvas.Of(CanvasCall::Line)) {
+        links += c.Color == link;
+        trends += c.Color == trend;
+        limitLines += c.Color == Rgb{0, 180, 0};
+    }
+    QCOMPARE(links, 1);  // day 1 to day 5 is a gap, not joined
+    QCOMPARE(trends, 2);
+    QCOMPARE(limitLines, 2);
+
+    RecordingCanvas off;
+    HistoryChart::Draw(off, 10000, 3000, s, settings, limits, false);
+    for (const CanvasCall& c : off.Of(CanvasCall::Line)) QVERIFY(!(c.Color == trend));
+
+    RecordingCanvas empty;
+    HistoryChart::Draw(empty, 10000, 3000, Selection{}, settings, limits, true);
+    QCOMPARE(empty.Of(CanvasCall::Text).size(), std::size_t(1));
+    QCOMPARE(empty.Of(CanvasCall::Text)[0].Str, QStringLiteral("目前尚無任何歷史紀錄!!"));
+}
+
+void tst_HistoryView::limitsAsMainChart() {
+    Star::ChartSettings settings = Star::DefaultChartSettings();
+    settings.VornLine = "Y";
+    // Standard method, woman of 160 cm: 52 + (160 - 158) × 0.5 = 53, limits 110 % and 90 % in
+    // tenths.
+    const HistoryChart::Limits l = HistoryChart::LimitsFor(settings, {2, 0}, 160);
+    QVERIFY(l.Standard);
+    QVERIFY(l.Perfect);
+    Exactly(l.Ideal, 53, "ideal");
+    Exactly(l.Upper, 58.3, "upper");
+    Exactly(l.Lower, 47.7, "lower");
+    // The golden ratio has no ideal weight: the standard method stands in.
+    const HistoryChart::Limits golden = HistoryChart::LimitsFor(settings, {2, 5}, 160);
+    Exactly(golden.Ideal, 53, "ideal for the golden ratio");
+    settings.Normal = "M";
+    QVERIFY(!HistoryChart::LimitsFor(settings, {2, 0}, 160).Perfect);
+    settings.Normal = "X";
+    QVERIFY(!HistoryChart::LimitsFor(settings, {2, 0}, 160).Any());
+}
+
+QTEST_GUILESS_MAIN(tst_HistoryView)
+#include "tst_historyview.moc"
