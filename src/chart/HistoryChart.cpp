@@ -38,12 +38,6 @@ bool Is(const QByteArray& text, const char* value) {
     return text == value;
 }
 
-// The main chart's label colour: each part raised by 100 below 100, lowered by 100 otherwise.
-Rgb LabelColor(const Star::ChartSettings& s) {
-    const auto shift = [](double part) { return part < 100 ? part + 100 : part - 100; };
-    return FormColor(shift(s.BackRed), shift(s.BackGreen), shift(s.BackBlue));
-}
-
 Rgb BackColor(const Star::ChartSettings& s) {
     return FormColor(s.BackRed, s.BackGreen, s.BackBlue);
 }
@@ -178,10 +172,30 @@ std::vector<Tick> Geometry::WeightTicks() const {
     return ticks;
 }
 
+// The relative luminance of sRGB, as contrast ratios are measured.
+double Luminance(const Rgb& c) {
+    const auto linear = [](int part) {
+        const double v = part / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.Red) + 0.7152 * linear(c.Green) + 0.0722 * linear(c.Blue);
+}
+
+// Whether white reads better than black on the chart's background.
+bool DarkBack(const Star::ChartSettings& s) {
+    const double back = Luminance(BackColor(s));
+    return (1.0 + 0.05) / (back + 0.05) > (back + 0.05) / 0.05;
+}
+
+// The settings hold no colour for the trend or the axes, so both follow the background.
 Rgb TrendColor(const Star::ChartSettings& s) {
-    const Rgb back = BackColor(s);
-    const int light = back.Red * 299 + back.Green * 587 + back.Blue * 114;
-    return light < 128000 ? Rgb{255, 140, 255} : Rgb{150, 0, 150};
+    return DarkBack(s) ? Rgb{255, 140, 255} : Rgb{150, 0, 150};
+}
+
+// Black or white, whichever reads better: the axis labels are read, not only seen, and one of
+// the two keeps at least 4.5 : 1 on any background.
+Rgb AxisColor(const Star::ChartSettings& s) {
+    return DarkBack(s) ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
 }
 
 void DrawMessage(Canvas& canvas, const Star::ChartSettings& settings, const QString& message) {
@@ -200,8 +214,7 @@ void Draw(Canvas& canvas, double width, double height, const HistoryView::Select
     canvas.SetBackColor(BackColor(settings));
     canvas.Clear();
 
-    // Axes, ticks and labels in the main chart's label colour.
-    const Rgb axis = LabelColor(settings);
+    const Rgb axis = AxisColor(settings);
     canvas.DrawLine(At(g.Left()), At(g.Bottom()), At(g.Right()), At(g.Bottom()), axis);
     canvas.DrawLine(At(g.Left()), At(g.Top()), At(g.Left()), At(g.Bottom()), axis);
     for (const Tick& t : g.DateTicks()) {

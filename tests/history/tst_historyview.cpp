@@ -8,6 +8,7 @@
 using namespace HistoryView;
 
 Q_DECLARE_METATYPE(HistoryView::Range)
+Q_DECLARE_METATYPE(Rgb)
 
 namespace {
 
@@ -38,6 +39,19 @@ std::vector<HistoryEntry> Daily(int first, int last, std::initializer_list<int> 
     return out;
 }
 
+double Luminance(const Rgb& c) {
+    const auto linear = [](int part) {
+        const double v = part / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.Red) + 0.7152 * linear(c.Green) + 0.0722 * linear(c.Blue);
+}
+
+double Contrast(const Rgb& a, const Rgb& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 // Bit for bit: QCOMPARE on doubles forgives the last digits, which are what is tested.
 void Exactly(double actual, double expected, const char* what) {
     QVERIFY2(actual == expected, qPrintable(QStringLiteral("%1: %2, expected %3")
@@ -66,6 +80,8 @@ private slots:
     void dateTicks_data();
     void dateTicks();
     void drawing();
+    void axisTextReads_data();
+    void axisTextReads();
     void limitsAsMainChart();
 };
 
@@ -313,6 +329,36 @@ void tst_HistoryView::drawing() {
     HistoryChart::Draw(empty, 10000, 3000, Selection{}, settings, limits, true);
     QCOMPARE(empty.Of(CanvasCall::Text).size(), std::size_t(1));
     QCOMPARE(empty.Of(CanvasCall::Text)[0].Str, QStringLiteral("目前尚無任何歷史紀錄!!"));
+}
+
+void tst_HistoryView::axisTextReads_data() {
+    QTest::addColumn<Rgb>("back");
+    QTest::newRow("the default pale yellow") << Rgb{255, 255, 210};
+    QTest::newRow("white") << Rgb{255, 255, 255};
+    QTest::newRow("black") << Rgb{0, 0, 0};
+    QTest::newRow("middle grey") << Rgb{119, 119, 119};
+    QTest::newRow("dark blue") << Rgb{0, 0, 128};
+    QTest::newRow("pure green") << Rgb{0, 255, 0};
+}
+
+// The dates and weights on the axes are read: at least 4.5 : 1 on whatever background the
+// settings choose.
+void tst_HistoryView::axisTextReads() {
+    QFETCH(Rgb, back);
+    Star::ChartSettings settings = Star::DefaultChartSettings();
+    settings.BackRed = back.Red;
+    settings.BackGreen = back.Green;
+    settings.BackBlue = back.Blue;
+    const Selection s = Select(Daily(0, 40, {7, 8}), Range::All);
+    RecordingCanvas canvas;
+    HistoryChart::Draw(canvas, 10000, 3000, s, settings, HistoryChart::LimitsFor(settings, {}, 170),
+                       true);
+    const auto texts = canvas.Of(CanvasCall::Text);
+    QVERIFY(texts.size() > 4);
+    for (const CanvasCall& t : texts) {
+        QVERIFY2(Contrast(t.Color, back) >= 4.5,
+                 qPrintable(QStringLiteral("%1: %2").arg(t.Str).arg(Contrast(t.Color, back))));
+    }
 }
 
 void tst_HistoryView::limitsAsMainChart() {
