@@ -305,7 +305,12 @@ void TestDesktop::launcherOnUnwritableHome() {
     QVERIFY(QFile::copy(QStringLiteral(VX_DESKTOP_WRAPPER), wrapper));
     QVERIFY(QFile::setPermissions(
         wrapper, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
-    QVERIFY(QFile::link(QStringLiteral(VX_PROGRAM), tmp.filePath(QStringLiteral("bin/vornix"))));
+    // A copy, not a link: the user the test drops to may not enter the build folder (the
+    // package build's is private to root).
+    const QString program = tmp.filePath(QStringLiteral("bin/vornix"));
+    QVERIFY(QFile::copy(QStringLiteral(VX_PROGRAM), program));
+    QVERIFY(QFile::setPermissions(
+        program, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
     const QString home = tmp.filePath(QStringLiteral("home"));
     QVERIFY(QFile::setPermissions(
         home, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
