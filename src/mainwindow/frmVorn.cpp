@@ -272,7 +272,7 @@ void frmVorn::BuildControls() {
     // The captioned frames fraData and fraAns are named by their captions, which then also
     // name the controls inside them ("labelled by") and follow every change of the caption.
     for (const auto& [w, name] : names) w->setAccessibleName(QString::fromUtf8(name));
-    cboMode->view()->setAccessibleName(QStringLiteral("測量方式清單"));
+    cboMode->SetListName(QStringLiteral("測量方式清單"));
     txtAns->verticalScrollBar()->setAccessibleName(QStringLiteral("垂直捲軸"));
     txtAns->horizontalScrollBar()->setAccessibleName(QStringLiteral("水平捲軸"));
     // The units beside the boxes belong to them.

@@ -9,7 +9,6 @@
 #include "common/Color.h"
 #include "weightlog/WeightLog.h"
 
-class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -18,6 +17,7 @@ class QPushButton;
 class QRadioButton;
 class Announcer;
 class ChartSurface;
+class DropDownList;
 class KeyFilter;
 class MainMenu;
 
@@ -79,7 +79,7 @@ private:
     QTextEdit* txtAns = nullptr;
     ChartSurface* PicAns = nullptr;
     QGroupBox* fraMode = nullptr;
-    QComboBox* cboMode = nullptr;
+    DropDownList* cboMode = nullptr;
     QLabel* lblMode = nullptr;
     KeyFilter* m_keyFilter = nullptr;
     Announcer* m_announcer = nullptr;  // tells screen readers of each new result

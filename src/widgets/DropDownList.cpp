@@ -2,6 +2,7 @@
 #include "widgets/DropDownList.h"
 
 #include <QAbstractItemView>
+#include <QChildEvent>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QTimer>
@@ -40,7 +41,27 @@ void DropDownList::FitItemsNow() {
     FitListItems(this);
 }
 
+void DropDownList::SetListName(const QString& name) {
+    m_listName = name;
+    NameList();
+}
+
+// Only a list that exists already: findChild never builds it.
+void DropDownList::NameList() {
+    if (auto* list = findChild<QAbstractItemView*>()) list->setAccessibleName(m_listName);
+}
+
+// The list is made as a child of the box and is still being constructed when it is added, so
+// it is named once its construction has ended.
+void DropDownList::childEvent(QChildEvent* event) {
+    QComboBox::childEvent(event);
+    if (event->added() && !m_listName.isEmpty()) {
+        QMetaObject::invokeMethod(this, &DropDownList::NameList, Qt::QueuedConnection);
+    }
+}
+
 void DropDownList::showPopup() {
+    NameList();
     FitItemsNow();
     if (m_listPalette) {
         view()->setPalette(*m_listPalette);

@@ -18,6 +18,11 @@ public:
 
     void showPopup() override;
 
+    // The accessible name of the open list. Asking for view() builds the list's popup, which
+    // the start-up spares (Qt makes it on the first opening, or when a screen reader looks),
+    // so the name is given once the list exists.
+    void SetListName(const QString& name);
+
     // Sizes the font as FitListItems does, but only once the box has first been drawn:
     // measuring every item shapes texts that the first frame does not show (2.7 M instructions,
     // a fortieth of the start-up's). A list opened before then is sized as it opens.
@@ -25,11 +30,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void childEvent(QChildEvent* event) override;
 
 private:
     void FitItemsNow();
+    void NameList();
 
     std::optional<QPalette> m_listPalette;
     bool m_fitPending = false;
     bool m_fitQueued = false;
+    QString m_listName;
 };

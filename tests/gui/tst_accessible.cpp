@@ -3,7 +3,9 @@
 // in the process (tests/a11y reads the same through the AT-SPI bus).
 #include <QtTest>
 
+#include <QAbstractItemView>
 #include <QAccessible>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -68,6 +70,8 @@ private slots:
     void swatchesAreButtons_data();
     void swatchesAreButtons();
     void limitBoxesSayKg();
+    void methodListNamedOnceItExists_data();
+    void methodListNamedOnceItExists();
 
 private:
     template <typename T>
@@ -324,6 +328,27 @@ void TestAccessible::swatchesAreButtons() {
     green->setFocus();
     green->setValue(7);
     QVERIFY(a->text(QAccessible::Description).contains(QStringLiteral("綠 7，")));
+}
+
+void TestAccessible::methodListNamedOnceItExists_data() {
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("opened by the user") << true;
+    QTest::newRow("built when a screen reader asks for it") << false;
+}
+
+// The start does not build the method list's popup (it costs memory that only an opening or a
+// screen reader needs); once it exists, it is named.
+void TestAccessible::methodListNamedOnceItExists() {
+    QFETCH(bool, opened);
+    auto* box = Child<QComboBox>("cboMode");
+    QVERIFY(!box->findChild<QAbstractItemView*>());
+    if (opened) {
+        box->showPopup();
+    } else {
+        QVERIFY(box->view());
+    }
+    QTRY_COMPARE(box->view()->accessibleName(), QStringLiteral("測量方式清單"));
+    box->hidePopup();
 }
 
 void TestAccessible::limitBoxesSayKg() {
