@@ -32,10 +32,15 @@ bool Recordable(const AssessmentState& state) {
            state.Weight >= kLowestWeight && state.Weight <= kHighestWeight;
 }
 
+// Invalid for "0" and for an edited date that does not read.
+QDate LogDateOf(const QByteArray& logDate) {
+    return QDate::fromString(QString::fromLatin1(logDate), kDateForm);
+}
+
 // An edited date that cannot be read says nothing about today, so it never blocks.
 bool AlreadyRecorded(const QByteArray& logDate, const QDate& today) {
     if (logDate == "0") return false;
-    const QDate date = QDate::fromString(QString::fromLatin1(logDate), kDateForm);
+    const QDate date = LogDateOf(logDate);
     return date.isValid() && date.daysTo(today) < kDayRule;
 }
 
@@ -71,8 +76,7 @@ void KeepInHistory(RecordOutcome& outcome, const WeightLog& loaded, const QDate&
                    const WeightLogEntry& today, bool newLog, const QString& logPath) {
     HistoryUpdate update;
     for (const WeightLogEntry& e : loaded) {
-        const QDate date =
-            QDate::fromString(QString::fromLatin1(e.LogDate), QStringLiteral("yyyy/MM/dd"));
+        const QDate date = LogDateOf(e.LogDate);
         if (date.isValid()) update.Logged.push_back({date, e.LogHeight, e.LogWeight, 1});
     }
     update.Today = {day, today.LogHeight, today.LogWeight, 1};
