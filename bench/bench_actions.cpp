@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 
 #include "assessment/AnalysisCommand.h"
-#include "chart/ControlChart.h"
+#include "weightlog/ControlChart.h"
 #include "chart/widgets/ChartSurface.h"
 #include "common/SafeFile.h"
 #include "history/HistoryFile.h"

@@ -10,7 +10,7 @@
 
 #include "FuzzSupport.h"
 #include "assessment/AnalysisCommand.h"
-#include "chart/ControlChart.h"
+#include "weightlog/ControlChart.h"
 #include "settings/Star.h"
 #include "weightlog/WeightLog.h"
 

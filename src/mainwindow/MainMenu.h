@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "chart/HistoryChart.h"
+#include "history/HistoryChart.h"
 #include "chart/widgets/ChartPicture.h"
 #include "history/widgets/frmHistory.h"
 #include "widgets/SaveDialog.h"

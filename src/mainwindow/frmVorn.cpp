@@ -15,7 +15,7 @@
 #include <QTextEdit>
 
 #include "assessment/AnalysisCommand.h"
-#include "chart/ControlChart.h"
+#include "weightlog/ControlChart.h"
 #include "chart/widgets/ChartSurface.h"
 #include "common/Twips.h"
 #include "common/Version.h"

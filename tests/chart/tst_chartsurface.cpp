@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "ChartTestSupport.h"
-#include "chart/ControlChart.h"
+#include "weightlog/ControlChart.h"
 #include "chart/widgets/ChartSurface.h"
 #include "mainwindow/frmVorn.h"
 #include "support/GuiTest.h"

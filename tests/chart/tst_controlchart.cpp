@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "ChartTestSupport.h"
-#include "chart/ControlChart.h"
+#include "weightlog/ControlChart.h"
 
 using namespace ChartTest;
 

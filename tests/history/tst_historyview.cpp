@@ -2,7 +2,7 @@
 #include <QtTest>
 
 #include "chart/CanvasCall.h"
-#include "chart/HistoryChart.h"
+#include "history/HistoryChart.h"
 #include "history/HistoryView.h"
 
 using namespace HistoryView;

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "chart/HistoryChart.h"
+#include "history/HistoryChart.h"
 #include "chart/widgets/ChartPicture.h"
 #include "history/HistoryView.h"
 

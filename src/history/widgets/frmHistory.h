@@ -7,7 +7,7 @@
 #include <QDate>
 #include <QWidget>
 
-#include "chart/HistoryChart.h"
+#include "history/HistoryChart.h"
 #include "history/HistoryFile.h"
 #include "history/HistoryView.h"
 #include "widgets/SaveDialog.h"

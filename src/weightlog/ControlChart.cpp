@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chart/ControlChart.h"
+#include "weightlog/ControlChart.h"
 
 #include <algorithm>
 #include <cmath>

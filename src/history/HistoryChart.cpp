@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chart/HistoryChart.h"
+#include "history/HistoryChart.h"
 
 #include <algorithm>
 #include <cmath>
