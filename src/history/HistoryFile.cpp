@@ -241,7 +241,7 @@ HistoryRead ReadHistory(const QString& path) {
     if (!SplitFields(header, headerFields) || headerFields[0] != "date" ||
         headerFields[1] != "height_cm" || headerFields[2] != "weight_kg" ||
         headerFields[3] != "log") {
-        return Refused(1, QStringLiteral("不是標題列 %1")
+        return Refused(1, QStringLiteral("應為標題列 %1")
                               .arg(QLatin1String(kHeader.data(), qsizetype(kHeader.size()))));
     }
 
@@ -267,7 +267,7 @@ HistoryRead ReadHistory(const QString& path) {
         std::string_view f[kFields];
         if (!SplitFields(std::string_view(text.constData(), std::size_t(text.size())), f)) {
             badLine = number;
-            badWhat = QStringLiteral("的欄位數不是 %1 個").arg(kFields);
+            badWhat = QStringLiteral("應有 %1 個欄位").arg(kFields);
             break;
         }
         const auto date = ParseDate(f[0]);
@@ -276,11 +276,11 @@ HistoryRead ReadHistory(const QString& path) {
         const auto log = ParseLog(f[3]);
         badLine = number;
         if (!date) {
-            badWhat = QStringLiteral("的日期無法讀取");
+            badWhat = QStringLiteral("的日期格式不正確");
         } else if (!height || !weight) {
-            badWhat = QStringLiteral("的數字無法讀取");
+            badWhat = QStringLiteral("的身高或體重格式不正確");
         } else if (!log) {
-            badWhat = QStringLiteral("的紀錄編號無法讀取");
+            badWhat = QStringLiteral("的紀錄檔編號格式不正確");
         } else {
             badLine = 0;
             entries.push_back({{*date, *height, Rounding::ToSingle(*weight), *log}, number});
@@ -296,7 +296,7 @@ HistoryRead ReadHistory(const QString& path) {
         const Numbered& later = entries[i];
         if (SameDay(entries[i - 1].Entry, later.Entry) && (badLine == 0 || later.Line < badLine)) {
             badLine = later.Line;
-            badWhat = QStringLiteral("的日期在同一份紀錄中重複");
+            badWhat = QStringLiteral("的日期在同一個紀錄檔中重複");
         }
     }
     if (badLine != 0) return Refused(badLine, badWhat);
@@ -394,7 +394,7 @@ HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path) {
     today.Log = update.NewLog ? std::max(highest + 1, 1) : current;
     // Only an edited file comes here; a log number past the bound could not be read back.
     if (today.Log > kMaxLog || current > kMaxLog) {
-        save.Problem = QStringLiteral("紀錄編號已達上限 %1").arg(kMaxLog);
+        save.Problem = QStringLiteral("紀錄檔編號已達上限 %1").arg(kMaxLog);
         return save;
     }
     // Today's entry is what hwdata.csv now holds for today: it takes the place of an entry of

@@ -209,16 +209,19 @@ ChartOutcome DrawControlChart(Canvas& canvas, const Star::ChartSettings& setting
         LastFive(log[oldestDrawn].LogDate) + QLatin1Char('-') + LastFive(log[0].LogDate);
     canvas.DrawText(kLabelX, kLabelY, kMessageFontSize, LabelColor(settings), label);
 
-    // The same in words: the dates, the dots, the newest weight and the limits.
-    outcome.Description = QStringLiteral("%1，%2 個點，最新體重 %3 公斤")
-                              .arg(label)
+    // The same in words: the dates, the dots, the newest weight and the limits. A reader
+    // says "-" as 減, and "0 點" reads as a time of day.
+    outcome.Description = QStringLiteral("%1 至 %2，%3 個資料點，最新體重 %4 公斤")
+                              .arg(LastFive(log[oldestDrawn].LogDate), LastFive(log[0].LogDate))
                               .arg(count)
                               .arg(NumberText::SingleText(log[0].LogWeight));
     if (custom || standard) {
-        outcome.Description += QStringLiteral("，上限 %1 公斤，下限 %2 公斤，%3 點超出界限")
+        outcome.Description += QStringLiteral("，上限 %1 公斤，下限 %2 公斤，")
                                    .arg(NumberText::DoubleText(upper))
-                                   .arg(NumberText::DoubleText(lower))
-                                   .arg(outside);
+                                   .arg(NumberText::DoubleText(lower));
+        outcome.Description += outside == 0
+                                   ? QStringLiteral("沒有點超出界限")
+                                   : QStringLiteral("其中 %1 個點超出界限").arg(outside);
     } else {
         outcome.Description += QStringLiteral("，無管制界限");
     }

@@ -533,7 +533,7 @@ void TestFrmVorn::historyWarningBox() {
         QCOMPARE(box->windowTitle(), QStringLiteral("說明"));
         QCOMPARE(box->text(), QStringLiteral("無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
                                              "今天的資料已登錄在 hwdata.csv，歷史紀錄維持原狀。\r\n"
-                                             "原因：第 5 行的欄位數不是 4 個"));
+                                             "原因：第 5 行應有 4 個欄位"));
         QCOMPARE(box->icon(), QMessageBox::Warning);
         QCOMPARE(box->buttons().size(), 1);
         QCOMPARE(box->defaultButton(), box->button(QMessageBox::Ok));
@@ -588,14 +588,21 @@ void TestFrmVorn::chartDescribedForScreenReaders() {
                                                                    {"2027/01/28", "160", "54"}})));
     QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
     QCOMPARE(description(surface),
-             QStringLiteral("01/28-01/30，3 個點，最新體重 52.5 公斤，上限 60 公斤，下限 50 "
-                            "公斤，1 點超出界限"));
+             QStringLiteral("01/28 至 01/30，3 個資料點，最新體重 52.5 公斤，上限 60 公斤，下限 50 "
+                            "公斤，其中 1 個點超出界限"));
+
+    // None outside: said in words, not as "0 點".
+    Star::Live().UpLine = 70;
+    QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
+    QCOMPARE(description(surface),
+             QStringLiteral("01/28 至 01/30，3 個資料點，最新體重 52.5 公斤，上限 70 公斤，下限 50 "
+                            "公斤，沒有點超出界限"));
 
     // A mode without limits says so.
     Star::Live().Normal = "x";
     QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
     QCOMPARE(description(surface),
-             QStringLiteral("01/28-01/30，3 個點，最新體重 52.5 公斤，無管制界限"));
+             QStringLiteral("01/28 至 01/30，3 個資料點，最新體重 52.5 公斤，無管制界限"));
 
     // An analysis clears the chart, and with it the description.
     QTest::mouseClick(Child<QPushButton>("cmdAns"), Qt::LeftButton);

@@ -171,7 +171,7 @@ void TestHistory::menuKeysOpenTheMenu() {
         QMenu* menu = AsMenu(popup);
         QVERIFY(menu);
         QCOMPARE(menu->objectName(), QStringLiteral("MainMenu"));
-        QCOMPARE(Texts(menu), (QStringList{"歷史紀錄…", "匯出紀錄…", "儲存圖表…"}));
+        QCOMPARE(Texts(menu), (QStringList{"歷史紀錄…", "匯出歷史紀錄…", "儲存圖表…"}));
         const QList<QAction*> actions = menu->actions();
         QCOMPARE(actions[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
         QCOMPARE(actions[1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));

@@ -400,7 +400,7 @@ void TestRecordCommand::unreadableHistoryLeftAsItWas() {
     QCOMPARE(outcome.HistoryWarning,
              QStringLiteral("無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
                             "今天的資料已登錄在 hwdata.csv，歷史紀錄維持原狀。\r\n"
-                            "原因：第 5 行的欄位數不是 4 個"));
+                            "原因：第 5 行應有 4 個欄位"));
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden),
              QStringList({"hwdata.csv", "hwhistory.csv"}));
 }
