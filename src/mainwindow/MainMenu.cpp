@@ -140,7 +140,10 @@ void MainMenu::NoteChartDrawn() {
 }
 
 void MainMenu::NoteRecording() {
-    if (m_window && m_window->isVisible()) m_window->Reload();
+    if (m_window && m_window->isVisible()) {
+        m_window->Reload();
+        m_window->ShowNewest();
+    }
 }
 
 MainMenu::~MainMenu() {

@@ -219,9 +219,8 @@ ChartOutcome DrawControlChart(Canvas& canvas, const Star::ChartSettings& setting
         outcome.Description += QStringLiteral("，上限 %1 公斤，下限 %2 公斤，")
                                    .arg(NumberText::DoubleText(upper))
                                    .arg(NumberText::DoubleText(lower));
-        outcome.Description += outside == 0
-                                   ? QStringLiteral("沒有點超出界限")
-                                   : QStringLiteral("其中 %1 個點超出界限").arg(outside);
+        outcome.Description += outside == 0 ? QStringLiteral("沒有點超出界限")
+                                            : QStringLiteral("其中 %1 個點超出界限").arg(outside);
     } else {
         outcome.Description += QStringLiteral("，無管制界限");
     }
