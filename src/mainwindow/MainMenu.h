@@ -7,8 +7,8 @@
 #include <QObject>
 #include <QPointer>
 
-#include "history/HistoryChart.h"
 #include "chart/widgets/ChartPicture.h"
+#include "history/HistoryChart.h"
 #include "history/widgets/frmHistory.h"
 #include "widgets/SaveDialog.h"
 
