@@ -11,7 +11,6 @@
 #include "common/NumberText.h"
 #include "common/Rounding.h"
 #include "common/SafeFile.h"
-#include "weightlog/WeightLog.h"
 
 namespace {
 

@@ -45,6 +45,15 @@ QByteArray HistoryBytes(const std::vector<HistoryEntry>& entries);
 // The system's text for an errno, for the user; 0 says that the system gave no reason.
 QString HistorySystemProblem(int error);
 
+// The log is one person's (the recording asks for a new log, the history tells logs apart): a
+// height that does not fit the newest entry's is another person.
+inline bool AnotherPerson(double loggedHeight, double height) {
+    constexpr double kUpperHeightFactor = 1.02;
+    constexpr double kLowerHeightFactor = 0.985;
+    return loggedHeight > height * kUpperHeightFactor ||
+           (loggedHeight != 0 && loggedHeight < height * kLowerHeightFactor);
+}
+
 // The log number of the log that hwdata.csv holds, told by its content, so that hwdata.csv
 // keeps its form: `logged` is what hwdata.csv holds (its Log unused), `history` what the
 // history holds. The log of an entry the history holds with the same date, height and weight

@@ -12,8 +12,8 @@
 #include "common/DataFolder.h"
 #include "common/SafeFile.h"
 #include "history/HistoryFile.h"
-#include "mainwindow/DataFolderClaim.h"
 #include "settings/Star.h"
+#include "weightlog/DataFiles.h"
 #include "weightlog/RecordCommand.h"
 #include "weightlog/WeightLog.h"
 
