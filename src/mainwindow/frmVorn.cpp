@@ -413,16 +413,12 @@ void frmVorn::ShowHistoryWarning(const QString& text) {
 }
 
 void frmVorn::DrawChart() {
-    if (!LoadWeightLog(m_log)) {
-        PicAns->setAccessibleDescription(DrawLogUnreadable(*PicAns, Star::Live()));
-        m_announcer->Announce(fraAns->title(), PicAns->accessibleDescription());
-        return;
-    }
-    const ChartOutcome outcome = DrawControlChart(*PicAns, Star::Live(), m_state, m_log,
-                                                  cboMode->currentIndex(), cboMode->currentText());
+    const ChartOutcome outcome = ReadAndDrawControlChart(
+        *PicAns, Star::Live(), m_state, m_log, cboMode->currentIndex(), cboMode->currentText());
     if (outcome.Caption) fraAns->setTitle(*outcome.Caption);
     PicAns->setAccessibleDescription(outcome.Description);
     m_announcer->Announce(fraAns->title(), outcome.Description);
+    // A message is no chart: the menu keeps the chart drawn before as the one to save.
     m_menu->NoteChartDrawn();
 }
 
