@@ -14,12 +14,12 @@
 #include <QTemporaryDir>
 
 #include "assessment/AnalysisCommand.h"
-#include "weightlog/ControlChart.h"
 #include "chart/widgets/ChartSurface.h"
 #include "common/SafeFile.h"
 #include "history/HistoryFile.h"
 #include "mainwindow/frmVorn.h"
 #include "settings/Star.h"
+#include "weightlog/ControlChart.h"
 #include "weightlog/RecordCommand.h"
 #include "weightlog/WeightLog.h"
 
@@ -154,7 +154,7 @@ void BM_RecordWithHistory50Years(benchmark::State& st) {
         return;
     }
     RecordDayAfterDay(st, path, today, true,
-                      [&] { return SafeFile::WriteWhole(historyPath, history); });
+                      [&] { return bool(SafeFile::WriteWhole(historyPath, history)); });
     st.counters["lines"] = double(history.count('\n'));
 }
 BENCHMARK(BM_RecordWithHistory50Years)->Unit(benchmark::kMillisecond);

@@ -156,11 +156,6 @@ int HistoryRead::CurrentLog() const {
     return log;
 }
 
-QString HistorySystemProblem(int error) {
-    if (error == 0) return QStringLiteral("系統未提供原因");
-    return QStringLiteral("系統訊息：%1").arg(qt_error_string(error));
-}
-
 int CurrentLogOf(const std::vector<HistoryEntry>& history,
                  const std::vector<HistoryEntry>& logged) {
     int highest = 0;
@@ -203,15 +198,9 @@ int CurrentLogOf(const std::vector<HistoryEntry>& history,
 
 HistoryRead ReadHistory(const QString& path) {
     HistoryRead read;
-    switch (SafeFile::Probe(path)) {
-        case SafeFile::Kind::Missing:
-            read.Ok = true;
-            return read;
-        case SafeFile::Kind::Refused:
-            read.Problem = QStringLiteral("它不是一般的檔案");
-            return read;
-        case SafeFile::Kind::Regular:
-            break;
+    if (SafeFile::Probe(path) == SafeFile::Kind::Missing) {
+        read.Ok = true;
+        return read;
     }
     // The byte bound of every file of the program: a daily line takes some 25 bytes, so
     // 4 MiB holds over four centuries of daily entries (fifty years take about 420 KiB), and
@@ -219,11 +208,8 @@ HistoryRead ReadHistory(const QString& path) {
     const auto lines = SafeFile::ReadLeadingLines(
         path, SafeFile::ReadLimits(kNoLineLimit, SafeFile::kMaxReadBytes));
     if (!lines) {
-        const int error = SafeFile::LastError();
-        read.Problem =
-            error != 0
-                ? HistorySystemProblem(error)
-                : QStringLiteral("檔案大於 %1 MiB").arg(SafeFile::kMaxReadBytes / (1024 * 1024));
+        read.Error = lines.Error();
+        read.Problem = FileProblemText(lines.Error());
         return read;
     }
 
@@ -365,12 +351,13 @@ std::vector<HistoryEntry> MergeHistory(std::vector<HistoryEntry> history,
     return history;
 }
 
-HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path) {
+HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path, const QString& modeOf) {
     HistorySave save;
     const HistoryRead read = ReadHistory(path);
     if (!read.Ok) {
         save.BadLine = read.BadLine;
         save.Problem = read.Problem;
+        save.Error = read.Error;
         return save;
     }
     if (!Writable(update.Today.Date)) {
@@ -409,15 +396,13 @@ HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path) {
     const QByteArray bytes = HistoryBytes(entries);
     // Never written when it could not be read back.
     if (bytes.size() > SafeFile::kMaxReadBytes) {
-        save.Problem =
-            QStringLiteral("檔案將大於 %1 MiB").arg(SafeFile::kMaxReadBytes / (1024 * 1024));
+        save.Error = FileError::Because(FileError::Why::WouldBeTooLarge, path);
+        save.Problem = FileProblemText(*save.Error);
         return save;
     }
-    if (!SafeFile::WriteWhole(path, bytes)) {
-        const int error = SafeFile::LastError();
-        save.Problem = error != 0 || SafeFile::Probe(path) != SafeFile::Kind::Refused
-                           ? HistorySystemProblem(error)
-                           : QStringLiteral("它不是一般的檔案");
+    if (const FileResult written = SafeFile::WriteWhole(path, bytes, modeOf); !written) {
+        save.Error = written.Error();
+        save.Problem = FileProblemText(written.Error());
         return save;
     }
     save.Ok = true;

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+
+#include "common/FileError.h"
 
 // hwhistory.csv: every entry ever recorded, beside the 30-day log, which forgets.
 //   date,height_cm,weight_kg,log            header line
@@ -29,16 +32,14 @@ struct HistoryRead {
     std::vector<HistoryEntry> Entries;  // file order: by date, oldest first
     int BadLine = 0;                    // 1-based line that is not a valid entry, or 0
     QString Problem;  // why it could not be read, for the user: 「第 5 行的日期無法讀取」
-    int CurrentLog() const;  // the highest log number, 1 for an empty history
+    std::optional<FileError> Error;  // when the file itself failed; Problem is its text
+    int CurrentLog() const;          // the highest log number, 1 for an empty history
 };
 
 // A missing file reads as an empty history.
 HistoryRead ReadHistory(const QString& path = kHistoryFile);
 // The plain form: header, then the entries ordered by date (then log).
 QByteArray HistoryBytes(const std::vector<HistoryEntry>& entries);
-
-// The system's text for an errno, for the user; 0 says that the system gave no reason.
-QString HistorySystemProblem(int error);
 
 // The log number of the log that hwdata.csv holds, told by its content, so that hwdata.csv
 // keeps its form: `logged` is what hwdata.csv holds (its Log unused), `history` what the
@@ -65,12 +66,15 @@ struct HistoryUpdate {
 
 struct HistorySave {
     bool Ok = false;
-    int BadLine = 0;  // as in HistoryRead
-    QString Problem;  // why the history was left as it was, for the user
+    int BadLine = 0;                 // as in HistoryRead
+    QString Problem;                 // why the history was left as it was, for the user
+    std::optional<FileError> Error;  // when the file itself failed; Problem is its text
 };
 
 // Reads the whole history, merges in the logged entries under the current log number and
 // today's entry under the current or the next one, and replaces the file atomically. A
 // history that cannot be read entirely, or that would grow past the byte bound, is left
 // untouched.
-HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path = kHistoryFile);
+// A new history takes the mode of `modeOf` (hwdata.csv, whose weights it holds too).
+HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path = kHistoryFile,
+                          const QString& modeOf = {});

@@ -74,7 +74,7 @@ void KeepInHistory(RecordOutcome& outcome, const WeightLog& loaded, const QDate&
     }
     update.Today = {day, today.LogHeight, today.LogWeight, 1};
     update.NewLog = newLog;
-    const HistorySave save = UpdateHistory(update, HistoryPath(logPath));
+    const HistorySave save = UpdateHistory(update, HistoryPath(logPath), logPath);
     outcome.HistoryRecorded = save.Ok;
     if (!save.Ok) {
         outcome.HistoryWarning = QStringLiteral(
