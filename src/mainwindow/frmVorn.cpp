@@ -15,13 +15,13 @@
 #include <QTextEdit>
 
 #include "assessment/AnalysisCommand.h"
-#include "weightlog/ControlChart.h"
 #include "chart/widgets/ChartSurface.h"
 #include "common/Twips.h"
 #include "common/Version.h"
 #include "mainwindow/MainMenu.h"
 #include "settings/Star.h"
 #include "settings/widgets/frmSet.h"
+#include "weightlog/ControlChart.h"
 #include "weightlog/RecordCommand.h"
 #include "widgets/Accessible.h"
 #include "widgets/Announcer.h"
@@ -413,16 +413,12 @@ void frmVorn::ShowHistoryWarning(const QString& text) {
 }
 
 void frmVorn::DrawChart() {
-    if (!LoadWeightLog(m_log)) {
-        PicAns->setAccessibleDescription(DrawLogUnreadable(*PicAns, Star::Live()));
-        m_announcer->Announce(fraAns->title(), PicAns->accessibleDescription());
-        return;
-    }
-    const ChartOutcome outcome = DrawControlChart(*PicAns, Star::Live(), m_state, m_log,
-                                                  cboMode->currentIndex(), cboMode->currentText());
+    const ChartOutcome outcome = ReadAndDrawControlChart(
+        *PicAns, Star::Live(), m_state, m_log, cboMode->currentIndex(), cboMode->currentText());
     if (outcome.Caption) fraAns->setTitle(*outcome.Caption);
     PicAns->setAccessibleDescription(outcome.Description);
     m_announcer->Announce(fraAns->title(), outcome.Description);
+    // A message is no chart: the menu keeps the chart drawn before as the one to save.
     m_menu->NoteChartDrawn();
 }
 

@@ -14,9 +14,10 @@
 #include <QTest>
 
 #include "ReliabilitySupport.h"
+#include "common/DataFolder.h"
 #include "history/HistoryFile.h"
-#include "mainwindow/DataFolderClaim.h"
 #include "settings/Star.h"
+#include "weightlog/DataFiles.h"
 #include "weightlog/RecordCommand.h"
 #include "weightlog/WeightLog.h"
 

@@ -17,7 +17,7 @@ QString ExportProposedPath(const QDate& today) {
 namespace {
 
 bool CannotRead(QWidget* parent, const SaveDialog& dialog, const HistoryRead& read) {
-    dialog.Warn(parent, QStringLiteral("無法讀取歷史紀錄 %1，紀錄未匯出!!\r\n原因：%2")
+    dialog.Warn(parent, QStringLiteral("無法讀取歷史紀錄檔 %1，紀錄未匯出!!\r\n原因：%2")
                             .arg(kHistoryFile, read.Problem));
     return false;
 }
