@@ -31,9 +31,9 @@ struct HistoryRead {
     bool Ok = false;
     std::vector<HistoryEntry> Entries;  // file order: by date, oldest first
     int BadLine = 0;                    // 1-based line that is not a valid entry, or 0
-    QString Problem;  // why it could not be read, for the user: 「第 5 行的日期無法讀取」
+    QString Problem;  // why it could not be read, for the user: 「第 5 行的日期格式不正確」
     std::optional<FileError> Error;  // when the file itself failed; Problem is its text
-    int CurrentLog() const;  // the highest log number, 1 for an empty history
+    int CurrentLog() const;          // the highest log number, 1 for an empty history
 };
 
 // A weighing the history takes: 50 to 300 cm and 1 to 500 kg. On reading, a line outside
