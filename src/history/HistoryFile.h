@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QByteArray>
@@ -31,6 +32,10 @@ struct HistoryRead {
     QString Problem;  // why it could not be read, for the user: 「第 5 行的日期無法讀取」
     int CurrentLog() const;  // the highest log number, 1 for an empty history
 };
+
+// A weighing the history takes: 50 to 300 cm and 1 to 500 kg. On reading, a line outside
+// them is refused like one that does not read; a log entry outside them is not merged.
+bool HistoryWeighing(double height, double weight);
 
 // A missing file reads as an empty history.
 HistoryRead ReadHistory(const QString& path = kHistoryFile);
@@ -76,10 +81,20 @@ struct HistorySave {
     bool Ok = false;
     int BadLine = 0;  // as in HistoryRead
     QString Problem;  // why the history was left as it was, for the user
+    // Set when the history already held today's date in the log with another value: that
+    // entry, which stays; today's is only in hwdata.csv.
+    std::optional<HistoryEntry> Kept;
 };
 
-// Reads the whole history, merges in the logged entries under the current log number and
-// today's entry under the current or the next one, and replaces the file atomically. A
-// history that cannot be read entirely, or that would grow past the byte bound, is left
-// untouched.
+// Before hwdata.csv loses entries (a new log replaces it, a recording drops its last): the
+// history takes every logged entry it lacks, under the log of CurrentLogOf, and is written
+// only when it lacked some. Not Ok when it cannot be read or written: the entries are then
+// in hwdata.csv alone, which must not lose them.
+HistorySave KeepLoggedInHistory(const std::vector<HistoryEntry>& logged,
+                                const QString& path = kHistoryFile);
+
+// Reads the whole history, merges in the logged entries under the log of CurrentLogOf and
+// today's entry under that log or the next one, and replaces the file atomically. A day that
+// log holds already keeps its value (HistorySave::Kept). A history that cannot be read
+// entirely, or that would grow past the byte bound, is left untouched.
 HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path = kHistoryFile);

@@ -109,25 +109,41 @@ void TestHistoryFile::plainForm() {
 void TestHistoryFile::writtenBytesReadBack_data() {
     QTest::addColumn<double>("height");
     QTest::addColumn<float>("weight");
+    QTest::addColumn<QString>("refused");  // empty: it reads back
     const double inf = std::numeric_limits<double>::infinity();
-    QTest::newRow("plain") << 170.0 << 62.5f;
-    QTest::newRow("fifteen digits") << 170.123456789012 << 62.34567f;
-    QTest::newRow("small single") << 0.1 << 0.1f;
-    QTest::newRow("negative") << -5.5 << -0.25f;
-    QTest::newRow("zero") << 0.0 << 0.0f;
-    QTest::newRow("huge") << 1e300 << 3e38f;
-    QTest::newRow("infinite") << inf << std::numeric_limits<float>::infinity();
-    QTest::newRow("negative infinite") << -inf << -std::numeric_limits<float>::infinity();
+    const QString height = QStringLiteral("第 2 行的身高不在 50 至 300 公分之間");
+    const QString weight = QStringLiteral("第 2 行的體重不在 1 至 500 公斤之間");
+    QTest::newRow("plain") << 170.0 << 62.5f << QString();
+    QTest::newRow("fifteen digits") << 170.123456789012 << 62.34567f << QString();
+    QTest::newRow("lowest") << 50.0 << 1.0f << QString();
+    QTest::newRow("highest") << 300.0 << 500.0f << QString();
+    // Whatever the writer puts down reads back as a number; outside the bounds it is named.
+    QTest::newRow("small single") << 0.1 << 0.1f << height;
+    QTest::newRow("small weight") << 170.0 << 0.1f << weight;
+    QTest::newRow("negative") << -5.5 << -0.25f << height;
+    QTest::newRow("zero") << 170.0 << 0.0f << weight;
+    QTest::newRow("huge") << 1e300 << 3e38f << height;
+    QTest::newRow("huge weight") << 170.0 << 3e38f << weight;
+    QTest::newRow("infinite") << inf << std::numeric_limits<float>::infinity() << height;
+    QTest::newRow("negative infinite")
+        << 170.0 << -std::numeric_limits<float>::infinity() << weight;
 }
 
 void TestHistoryFile::writtenBytesReadBack() {
     QFETCH(double, height);
     QFETCH(float, weight);
+    QFETCH(QString, refused);
     ScopedCurrentDir dir;
     const std::vector<HistoryEntry> entries{Entry("2026-12-25", height, weight, 3)};
     const QByteArray bytes = HistoryBytes(entries);
     QVERIFY(WriteFile(kHistoryFile, bytes));
     const HistoryRead read = ReadHistory();
+    if (!refused.isEmpty()) {
+        QVERIFY(!read.Ok);
+        QCOMPARE(read.BadLine, 2);
+        QCOMPARE(read.Problem, refused);
+        return;
+    }
     QVERIFY2(read.Ok, qPrintable(read.Problem));
     QCOMPARE(read.Entries, entries);
     QCOMPARE(HistoryBytes(read.Entries), bytes);
@@ -199,6 +215,18 @@ void TestHistoryFile::refusedLines_data() {
     row("log too large", "2026-12-02,170,62.5,1000000000", "第 3 行的紀錄編號無法讀取");
     row("log empty", "2026-12-02,170,62.5,", "第 3 行的紀錄編號無法讀取");
     row("same date twice", "2026-12-01,171,63,1", "第 3 行的日期在同一份紀錄中重複");
+    // Finite numbers that no weighing has: the chart would have to span them.
+    row("weight 0", "2026-12-02,170,0,1", "第 3 行的體重不在 1 至 500 公斤之間");
+    row("weight 0.001", "2026-12-02,170,0.001,1", "第 3 行的體重不在 1 至 500 公斤之間");
+    row("weight 99999", "2026-12-02,170,99999,1", "第 3 行的體重不在 1 至 500 公斤之間");
+    row("weight 2^53", "2026-12-02,170,9007199254740992,1", "第 3 行的體重不在 1 至 500 公斤之間");
+    row("weight just past 500", "2026-12-02,170,500.00001,1",
+        "第 3 行的體重不在 1 至 500 公斤之間");
+    row("weight negative", "2026-12-02,170,-62.5,1", "第 3 行的體重不在 1 至 500 公斤之間");
+    row("height 20", "2026-12-02,20,62.5,1", "第 3 行的身高不在 50 至 300 公分之間");
+    row("height 301", "2026-12-02,301,62.5,1", "第 3 行的身高不在 50 至 300 公分之間");
+    const QByteArray digits = "2026-12-02," + QByteArray(400, '9') + ",62.5,1";
+    row("height of 400 digits", digits.constData(), "第 3 行的身高不在 50 至 300 公分之間");
     QTest::newRow("no header") << QByteArray("2026-12-01,170,62.5,1\r\n") << 1
                                << QString::fromUtf8(
                                       "第 1 行不是標題列 date,height_cm,weight_kg,log");
@@ -359,10 +387,11 @@ void TestHistoryFile::merge_data() {
     QTest::newRow("a third log") << h + Run(1, 2, 1) + Run(3, 1, 2) << LoggedRun(3, 1)
                                  << QByteArray("2024-03-04,150,45") << true
                                  << h + Run(1, 2, 1) + Run(3, 1, 2) + "2024-03-04,150,45,3\r\n";
-    // hwdata.csv edited since today's day went in: the new recording is what the log holds.
+    // hwdata.csv removed or edited since today's day went in: what the history recorded
+    // stays (HistorySave::Kept says so).
     QTest::newRow("today already in the history")
         << h + Run(1, 31, 1) << LoggedRun(1, 30) << QByteArray("2024-03-31,170,62") << false
-        << h + Run(1, 30, 1) + "2024-03-31,170,62,1\r\n";
+        << h + Run(1, 31, 1);
     // A new log whose save the history missed: its days and today's go under its own number.
     QTest::newRow("a new log the history missed")
         << h + "2026-12-20,170,62.4,1\r\n2026-12-21,170,62.5,1\r\n"

@@ -117,6 +117,14 @@ QString Scenario(Fault fault, Command command, const QString& dir) {
                                        : WeightLogBytes(OldLog(command == kNewLog ? 150 : 170));
         if (!WriteFile(path, old)) return QStringLiteral("cannot write the old file");
     }
+    // A history that holds the old log already, so that the command's first save is the log's.
+    if (command != kSaveSettings) {
+        const QByteArray h = QByteArray::number(command == kNewLog ? 150 : 170);
+        if (!WriteFile(dir + QStringLiteral("/hwhistory.csv"),
+                       "date,height_cm,weight_kg,log\r\n2024-03-29," + h + ",62,1\r\n2024-03-30," +
+                           h + ",61.5,1\r\n"))
+            return QStringLiteral("cannot write the history");
+    }
 
     AssessmentState state;
     state.Height = 170;
