@@ -26,6 +26,10 @@ constexpr double kTickLength = 60;
 // A half-width character of the label font, in twips: the labels are digits and "/", so
 // their width is known well enough to centre or right-align them without measuring.
 constexpr double kDigitWidth = 90;
+// The last label ends this far inside the chart's right edge, for faces whose digits are
+// wider than the estimate (Noto Serif CJK's take some 100 twips).
+constexpr double kDigitWidthAtMost = 110;
+constexpr double kEdgeRoom = 45;
 // Labels keep this much space between them at least.
 constexpr double kDateLabelSpace = 900;
 constexpr double kWeightLabelSpace = 300;
@@ -185,7 +189,8 @@ void Draw(Canvas& canvas, double width, double height, const HistoryView::Select
     for (const Tick& t : g.DateTicks()) {
         canvas.DrawLine(At(t.At), At(g.Bottom()), At(t.At), At(g.Bottom() + kTickLength), axis);
         const double half = kDigitWidth * t.Label.size() / 2;
-        const double x = std::clamp(t.At - half, 0.0, std::max(0.0, width - 2 * half));
+        const double widest = kDigitWidthAtMost * t.Label.size() + kEdgeRoom;
+        const double x = std::clamp(t.At - half, 0.0, std::max(0.0, width - widest));
         canvas.DrawText(At(x), At(g.Bottom() + kTickLength + 30), kLabelFontSize, axis, t.Label);
     }
     for (const Tick& t : g.WeightTicks()) {

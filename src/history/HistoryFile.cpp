@@ -252,7 +252,7 @@ HistoryRead ReadHistory(const QString& path) {
     if (!SplitFields(header, headerFields) || headerFields[0] != "date" ||
         headerFields[1] != "height_cm" || headerFields[2] != "weight_kg" ||
         headerFields[3] != "log") {
-        return Refused(1, QStringLiteral("不是標題列 %1")
+        return Refused(1, QStringLiteral("應為標題列 %1")
                               .arg(QLatin1String(kHeader.data(), qsizetype(kHeader.size()))));
     }
 
@@ -278,7 +278,7 @@ HistoryRead ReadHistory(const QString& path) {
         std::string_view f[kFields];
         if (!SplitFields(std::string_view(text.constData(), std::size_t(text.size())), f)) {
             badLine = number;
-            badWhat = QStringLiteral("的欄位數不是 %1 個").arg(kFields);
+            badWhat = QStringLiteral("應有 %1 個欄位").arg(kFields);
             break;
         }
         const auto date = ParseDate(f[0]);
@@ -287,15 +287,15 @@ HistoryRead ReadHistory(const QString& path) {
         const auto log = ParseLog(f[3]);
         badLine = number;
         if (!date) {
-            badWhat = QStringLiteral("的日期無法讀取");
+            badWhat = QStringLiteral("的日期格式不正確");
         } else if (!height || !weight) {
-            badWhat = QStringLiteral("的數字無法讀取");
+            badWhat = QStringLiteral("的身高或體重格式不正確");
         } else if (!HistoryWeighing(*height, kLowestWeight)) {
             badWhat = QStringLiteral("的身高不在 50 至 300 公分之間");
         } else if (!HistoryWeighing(kLowestHeight, *weight)) {
             badWhat = QStringLiteral("的體重不在 1 至 500 公斤之間");
         } else if (!log) {
-            badWhat = QStringLiteral("的紀錄編號無法讀取");
+            badWhat = QStringLiteral("的紀錄檔編號格式不正確");
         } else {
             badLine = 0;
             entries.push_back({{*date, *height, Rounding::ToSingle(*weight), *log}, number});
@@ -311,7 +311,7 @@ HistoryRead ReadHistory(const QString& path) {
         const Numbered& later = entries[i];
         if (SameDay(entries[i - 1].Entry, later.Entry) && (badLine == 0 || later.Line < badLine)) {
             badLine = later.Line;
-            badWhat = QStringLiteral("的日期在同一份紀錄中重複");
+            badWhat = QStringLiteral("的日期在同一個紀錄檔中重複");
         }
     }
     if (badLine != 0) return Refused(badLine, badWhat);
@@ -408,7 +408,7 @@ Merged MergeLogged(const std::vector<HistoryEntry>& loggedDays, const QString& p
     merged.Current = CurrentLogOf(read.Entries, logged);
     // Only an edited file comes here; a log number past the bound could not be read back.
     if (merged.Current > kMaxLog) {
-        merged.Refusal.Problem = QStringLiteral("紀錄編號已達上限 %1").arg(kMaxLog);
+        merged.Refusal.Problem = QStringLiteral("紀錄檔編號已達上限 %1").arg(kMaxLog);
         return merged;
     }
     for (HistoryEntry& e : logged) e.Log = merged.Current;
@@ -464,7 +464,7 @@ HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path) {
     // The first log of an empty history is log 1, even when it starts with a new log.
     today.Log = update.NewLog ? std::max(highest + 1, 1) : merged.Current;
     if (today.Log > kMaxLog) {
-        return {false, 0, QStringLiteral("紀錄編號已達上限 %1").arg(kMaxLog), {}};
+        return {false, 0, QStringLiteral("紀錄檔編號已達上限 %1").arg(kMaxLog), {}};
     }
     // The day is there already only when hwdata.csv was removed or edited since, or a second
     // folder shares the history: what the history recorded stays, and the user hears of it.

@@ -29,7 +29,7 @@ struct HistoryRead {
     bool Ok = false;
     std::vector<HistoryEntry> Entries;  // file order: by date, oldest first
     int BadLine = 0;                    // 1-based line that is not a valid entry, or 0
-    QString Problem;  // why it could not be read, for the user: 「第 5 行的日期無法讀取」
+    QString Problem;  // why it could not be read, for the user: 「第 5 行的日期格式不正確」
     int CurrentLog() const;  // the highest log number, 1 for an empty history
 };
 

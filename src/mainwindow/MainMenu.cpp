@@ -46,7 +46,7 @@ MainMenu::MainMenu(QWidget* window, ChartSurface* chart, QWidget* resultBox,
         return action;
     };
     m_history = make("actHistory", QStringLiteral("歷史紀錄…"), Qt::CTRL | Qt::Key_H);
-    m_export = make("actExport", QStringLiteral("匯出紀錄…"), Qt::CTRL | Qt::Key_E);
+    m_export = make("actExport", QStringLiteral("匯出歷史紀錄…"), Qt::CTRL | Qt::Key_E);
     m_saveChart = make("actSaveChart", QStringLiteral("儲存圖表…"), Qt::CTRL | Qt::Key_S);
     m_saveChart->setEnabled(false);  // until "開始繪製" has drawn a chart
     connect(m_history, &QAction::triggered, this, &MainMenu::OpenHistory);
@@ -138,7 +138,10 @@ void MainMenu::NoteChartDrawn() {
 }
 
 void MainMenu::NoteRecording() {
-    if (m_window && m_window->isVisible()) m_window->Reload();
+    if (m_window && m_window->isVisible()) {
+        m_window->Reload();
+        m_window->ShowNewest();
+    }
 }
 
 MainMenu::~MainMenu() {

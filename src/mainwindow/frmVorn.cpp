@@ -260,6 +260,9 @@ void frmVorn::BuildControls() {
     connect(cmdRun, &QPushButton::clicked, this, &frmVorn::cmdRun_Click);
     connect(cmdLoad, &QPushButton::clicked, this, &frmVorn::cmdLoad_Click);
     connect(cmdSet, &QPushButton::clicked, this, &frmVorn::cmdSet_Click);
+    // Qt 6.4 tells a screen reader nothing when Up or Down changes a closed list's choice.
+    connect(cboMode, &QComboBox::activated, this,
+            [this] { m_announcer->Announce(cboMode->accessibleName(), cboMode->currentText()); });
 
     // Names for screen readers and automation: the caption, or the label beside the control.
     const std::pair<QWidget*, const char*> names[] = {

@@ -566,10 +566,10 @@ void TestFrmVorn::historyWarningBox() {
                                          "紀錄檔 hwdata.csv 中有資料尚未存入歷史紀錄，開啟新的紀錄"
                                          "檔會讓它們遺失，所以未開啟新檔，今天的資料也未登錄。\r\n"
                                          "請修正或移開 hwhistory.csv 後，再按一次「資料列管」。\r\n"
-                                         "原因：第 5 行的欄位數不是 4 個")
+                                         "原因：第 5 行應有 4 個欄位")
                         : QStringLiteral("無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
                                          "今天的資料已登錄在 hwdata.csv，歷史紀錄維持原狀。\r\n"
-                                         "原因：第 5 行的欄位數不是 4 個"));
+                                         "原因：第 5 行應有 4 個欄位"));
         QCOMPARE(box->icon(), QMessageBox::Warning);
         QCOMPARE(box->buttons().size(), 1);
         QCOMPARE(box->defaultButton(), box->button(QMessageBox::Ok));
@@ -644,7 +644,7 @@ void TestFrmVorn::fullLogWaitsForTheHistory() {
                                       "紀錄檔 hwdata.csv 最舊的一筆（2024/03/01）可能尚未存入歷史"
                                       "紀錄，登錄今天的資料會讓它遺失，所以今天的資料未登錄。\r\n"
                                       "請修正或移開 hwhistory.csv 後，再按一次「資料列管」。\r\n"
-                                      "原因：第 2 行的數字無法讀取"));
+                                      "原因：第 2 行的身高或體重格式不正確"));
         QCOMPARE(m_window->AnsText(),
                  QStringLiteral("歷史紀錄檔 hwhistory.csv 無法更新，資料未登錄!!"));
         QCOMPARE(ReadFile("hwdata.csv"), full);
@@ -701,14 +701,21 @@ void TestFrmVorn::chartDescribedForScreenReaders() {
                                                                    {"2027/01/28", "160", "54"}})));
     QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
     QCOMPARE(description(surface),
-             QStringLiteral("01/28-01/30，3 個點，最新體重 52.5 公斤，上限 60 公斤，下限 50 "
-                            "公斤，1 點超出界限"));
+             QStringLiteral("01/28 至 01/30，3 個資料點，最新體重 52.5 公斤，上限 60 公斤，下限 50 "
+                            "公斤，其中 1 個點超出界限"));
+
+    // None outside: said in words, not as "0 點".
+    Star::Live().UpLine = 70;
+    QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
+    QCOMPARE(description(surface),
+             QStringLiteral("01/28 至 01/30，3 個資料點，最新體重 52.5 公斤，上限 70 公斤，下限 50 "
+                            "公斤，沒有點超出界限"));
 
     // A mode without limits says so.
     Star::Live().Normal = "x";
     QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
     QCOMPARE(description(surface),
-             QStringLiteral("01/28-01/30，3 個點，最新體重 52.5 公斤，無管制界限"));
+             QStringLiteral("01/28 至 01/30，3 個資料點，最新體重 52.5 公斤，無管制界限"));
 
     // An analysis clears the chart, and with it the description.
     QTest::mouseClick(Child<QPushButton>("cmdAns"), Qt::LeftButton);

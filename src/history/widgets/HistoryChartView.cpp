@@ -86,4 +86,23 @@ void HistoryChartView::paintEvent(QPaintEvent*) {
         m_image = PictureImage(m_picture, ratio);
     }
     painter.drawImage(QPoint(0, 0), m_image);
+    // The Tab stop shows where it is: a frame in the selection colour, drawn over the chart
+    // on screen only, never into a saved picture.
+    if (hasFocus()) {
+        QPen pen(palette().color(QPalette::Highlight), 2);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+}
+
+void HistoryChartView::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void HistoryChartView::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }

@@ -25,7 +25,7 @@ bool ExportHistory(QWidget* parent, const SaveDialog& dialog, const QDate& today
     }
     QString filter;
     const QString path =
-        dialog.AskName(parent, QStringLiteral("匯出紀錄"), ExportProposedPath(today),
+        dialog.AskName(parent, QStringLiteral("匯出歷史紀錄"), ExportProposedPath(today),
                        QStringLiteral("CSV 檔案 (*.csv)"), &filter);
     if (path.isEmpty()) return false;
     if (!SafeFile::WriteWhole(path, HistoryBytes(read.Entries))) {

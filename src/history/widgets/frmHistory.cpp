@@ -274,6 +274,11 @@ void frmHistory::ShowChoice() {
     }
 }
 
+void frmHistory::ShowNewest() {
+    // Rows run newest first.
+    if (tblEntries->rowCount() > 0) tblEntries->scrollTo(tblEntries->model()->index(0, 0));
+}
+
 void frmHistory::ShowChoiceAndTell() {
     ShowChoice();
     m_announcer->Announce(windowTitle(), News());
