@@ -1,17 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/widgets/HistoryExport.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include "common/SafeFile.h"
 
 QString ExportProposedPath(const QDate& today) {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
-    return QDir(folder).filePath(
-        QStringLiteral("vornix-history-%1.csv").arg(today.toString(QStringLiteral("yyyy-MM-dd"))));
+    return DatedProposal(QStringLiteral("vornix-history-%1.csv"), today);
 }
 
 namespace {
