@@ -5,10 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QStandardPaths>
 
 #include "chart/widgets/ChartFile.h"
 #include "chart/widgets/ChartSurface.h"
@@ -194,10 +192,6 @@ void MainMenu::Export() {
 
 void MainMenu::SaveChart() {
     if (m_lastChart.IsNull()) return;
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
-    const QString proposed =
-        QDir(folder).filePath(QStringLiteral("vornix-chart-%1.png")
-                                  .arg(m_today().toString(QStringLiteral("yyyy-MM-dd"))));
+    const QString proposed = DatedProposal(QStringLiteral("vornix-chart-%1.png"), m_today());
     ChartFile::SaveAs(m_windowWidget, m_lastChart, proposed, QStringLiteral("管制圖表"), Dialog);
 }

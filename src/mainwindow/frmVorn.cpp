@@ -427,13 +427,7 @@ void frmVorn::DrawChart() {
 
 bool frmVorn::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    // The fixed start position can leave part of the window off a small or scaled screen.
-    // The decorations are known only once the window manager has framed the window, which
-    // it has by the first activation; after that the user places the window.
-    if (!m_placed && (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)) {
-        KeepOnScreen(this);
-        if (event->type() == QEvent::WindowActivate) m_placed = true;
-    }
+    KeepOnScreenUntilActivated(this, event, m_placed);
     return handled;
 }
 

@@ -1,24 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/widgets/HistoryChartView.h"
 
-#include <algorithm>
-
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QPainter>
 
 #include "common/Twips.h"
-#include "widgets/Fonts.h"
 
 namespace {
-
-// Screen readers meet the view as a chart; its description says what it shows.
-QAccessibleInterface* ChartAccessible(const QString& className, QObject* object) {
-    if (className == QLatin1String("HistoryChartView") && object && object->isWidgetType()) {
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Chart);
-    }
-    return nullptr;
-}
 
 // A canvas that keeps the calls and the font of each text, as the main chart draws them.
 class PictureCanvas : public RecordingCanvas {
@@ -33,13 +20,8 @@ public:
         m_picture.Calls = Calls;
         m_picture.Fonts.clear();
         for (const CanvasCall& c : Calls) {
-            QFont font;
-            if (c.What == CanvasCall::Text) {
-                font = MingFont(c.FontSize);
-                // Point sizes mean 96 logical dpi, as on the main chart.
-                font.setPixelSize(std::max(1, qRound(c.FontSize * 96.0 / 72.0)));
-            }
-            m_picture.Fonts.push_back(font);
+            m_picture.Fonts.push_back(c.What == CanvasCall::Text ? ChartTextFont(c.FontSize)
+                                                                 : QFont());
         }
     }
 
@@ -50,11 +32,8 @@ private:
 }  // namespace
 
 HistoryChartView::HistoryChartView(QWidget* parent) : QWidget(parent) {
-    static const bool accessible = [] {
-        QAccessible::installFactory(ChartAccessible);
-        return true;
-    }();
-    Q_UNUSED(accessible);
+    // Screen readers meet the view as a chart; its description says what it shows.
+    AccessibleAsChart("HistoryChartView");
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
