@@ -3,6 +3,7 @@
 // injected faults, kill them, or run two at once.
 //   vx_filetool record HEIGHT WEIGHT YYYY/MM/DD   the "資料列管" click; prints what it shows
 //   vx_filetool save-settings UPLINE              the settings OK; prints saved or refused
+//   vx_filetool save FILE TEXT                    a save through SafeFile; prints saved or why
 //   vx_filetool claim                             claims the current folder as the program's
 //                                                 start does; prints the result and, when
 //                                                 claimed, holds it until stdin closes
@@ -15,6 +16,7 @@
 #include <QDate>
 
 #include "common/DataFolder.h"
+#include "common/SafeFile.h"
 #include "settings/Star.h"
 #include "weightlog/DataFiles.h"
 #include "weightlog/RecordCommand.h"
@@ -57,6 +59,10 @@ int main(int argc, char* argv[]) {
         return Print(Star::SaveSettingsFile(s) ? QStringLiteral("saved")
                                                : QStringLiteral("refused"));
     }
+    if (command == QLatin1String("save") && args.size() == 3) {
+        const FileResult saved = SafeFile::WriteWhole(args[1], args[2].toUtf8());
+        return Print(saved ? QStringLiteral("saved") : FileProblemText(saved.Error()));
+    }
     if (command == QLatin1String("claim") && args.size() == 1) {
         DataFolder::Claim claim;
         const auto result = claim.Take(DataFiles());
@@ -70,6 +76,8 @@ int main(int argc, char* argv[]) {
         }
         return 0;
     }
-    std::fprintf(stderr, "usage: vx_filetool record H W DATE | save-settings UPLINE | claim\n");
+    std::fprintf(
+        stderr,
+        "usage: vx_filetool record H W DATE | save-settings UPLINE | save FILE TEXT | claim\n");
     return 2;
 }
