@@ -154,7 +154,7 @@ void BM_RecordWithHistory50Years(benchmark::State& st) {
         return;
     }
     RecordDayAfterDay(st, path, today, true,
-                      [&] { return SafeFile::WriteWhole(historyPath, history); });
+                      [&] { return bool(SafeFile::WriteWhole(historyPath, history)); });
     st.counters["lines"] = double(history.count('\n'));
 }
 BENCHMARK(BM_RecordWithHistory50Years)->Unit(benchmark::kMillisecond);

@@ -167,11 +167,6 @@ int HistoryRead::CurrentLog() const {
     return log;
 }
 
-QString HistorySystemProblem(int error) {
-    if (error == 0) return QStringLiteral("系統未提供原因");
-    return QStringLiteral("系統訊息：%1").arg(qt_error_string(error));
-}
-
 int CurrentLogOf(const std::vector<HistoryEntry>& history,
                  const std::vector<HistoryEntry>& logged) {
     int highest = 0;
@@ -214,15 +209,9 @@ int CurrentLogOf(const std::vector<HistoryEntry>& history,
 
 HistoryRead ReadHistory(const QString& path) {
     HistoryRead read;
-    switch (SafeFile::Probe(path)) {
-        case SafeFile::Kind::Missing:
-            read.Ok = true;
-            return read;
-        case SafeFile::Kind::Refused:
-            read.Problem = QStringLiteral("它不是一般的檔案");
-            return read;
-        case SafeFile::Kind::Regular:
-            break;
+    if (SafeFile::Probe(path) == SafeFile::Kind::Missing) {
+        read.Ok = true;
+        return read;
     }
     // The byte bound of every file of the program: a daily line takes some 25 bytes, so
     // 4 MiB holds over four centuries of daily entries (fifty years take about 420 KiB), and
@@ -230,11 +219,8 @@ HistoryRead ReadHistory(const QString& path) {
     const auto lines = SafeFile::ReadLeadingLines(
         path, SafeFile::ReadLimits(kNoLineLimit, SafeFile::kMaxReadBytes));
     if (!lines) {
-        const int error = SafeFile::LastError();
-        read.Problem =
-            error != 0
-                ? HistorySystemProblem(error)
-                : QStringLiteral("檔案大於 %1 MiB").arg(SafeFile::kMaxReadBytes / (1024 * 1024));
+        read.Error = lines.Error();
+        read.Problem = FileProblemText(lines.Error());
         return read;
     }
 
@@ -417,20 +403,17 @@ Merged MergeLogged(const std::vector<HistoryEntry>& loggedDays, const QString& p
     return merged;
 }
 
-HistorySave Write(const std::vector<HistoryEntry>& entries, const QString& path) {
+HistorySave Write(const std::vector<HistoryEntry>& entries, const QString& path,
+                  const QString& modeOf) {
     HistorySave save;
     const QByteArray bytes = HistoryBytes(entries);
     // Never written when it could not be read back.
     if (bytes.size() > SafeFile::kMaxReadBytes) {
-        save.Problem =
-            QStringLiteral("檔案將大於 %1 MiB").arg(SafeFile::kMaxReadBytes / (1024 * 1024));
+        save.Problem = FileProblemText(FileError::Because(FileError::Why::WouldBeTooLarge, path));
         return save;
     }
-    if (!SafeFile::WriteWhole(path, bytes)) {
-        const int error = SafeFile::LastError();
-        save.Problem = error != 0 || SafeFile::Probe(path) != SafeFile::Kind::Refused
-                           ? HistorySystemProblem(error)
-                           : QStringLiteral("它不是一般的檔案");
+    if (const FileResult written = SafeFile::WriteWhole(path, bytes, modeOf); !written) {
+        save.Problem = FileProblemText(written.Error());
         return save;
     }
     save.Ok = true;
@@ -439,15 +422,17 @@ HistorySave Write(const std::vector<HistoryEntry>& entries, const QString& path)
 
 }  // namespace
 
-HistorySave KeepLoggedInHistory(const std::vector<HistoryEntry>& logged, const QString& path) {
+HistorySave KeepLoggedInHistory(const std::vector<HistoryEntry>& logged, const QString& path,
+                                const QString& modeOf) {
     const Merged merged = MergeLogged(logged, path);
     if (!merged.Refusal.Problem.isEmpty()) return merged.Refusal;
     // Nothing lacking: the file is not touched.
     if (merged.Entries.size() == merged.Held) return {true, 0, {}, {}};
-    return Write(merged.Entries, path);
+    return Write(merged.Entries, path, modeOf);
 }
 
-HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path) {
+HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path,
+                          const QString& modeOf) {
     if (!Writable(update.Today.Date)) {
         // The history is read first all the same, so that an unreadable one names its line.
         const HistoryRead read = ReadHistory(path);
@@ -476,7 +461,7 @@ HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path) {
         entries.insert(at, today);
     }
     HistorySave save =
-        entries.size() == merged.Held ? HistorySave{true, 0, {}, {}} : Write(entries, path);
+        entries.size() == merged.Held ? HistorySave{true, 0, {}, {}} : Write(entries, path, modeOf);
     if (save.Ok) save.Kept = kept;
     return save;
 }

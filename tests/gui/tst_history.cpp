@@ -282,9 +282,8 @@ void TestHistory::exportFailures() {
     m_window->Menu()->Dialog = Preset(m_dialog, m_dir->File(QStringLiteral("no/such/folder.csv")));
     m_window->Menu()->ExportAction()->trigger();
     QCOMPARE(m_dialog->Warnings.size(), 1);
-    QVERIFY2(
-        m_dialog->Warnings[0].startsWith(QStringLiteral("無法寫入 folder.csv，紀錄未匯出!!\r\n")),
-        qPrintable(m_dialog->Warnings[0]));
+    QCOMPARE(m_dialog->Warnings[0],
+             QStringLiteral("無法寫入 folder.csv，紀錄未匯出!!\r\n原因：找不到檔案或資料夾"));
 
     // A history that does not read is never exported, and no dialog opens for it.
     QVERIFY(TestFiles::WriteFile(kHistoryFile, "date,height_cm,weight_kg,log\r\nrubbish\r\n"));
@@ -294,7 +293,7 @@ void TestHistory::exportFailures() {
     QCOMPARE(m_dialog->Asked, 0);
     QCOMPARE(m_dialog->Warnings.size(), 1);
     QVERIFY(m_dialog->Warnings[0].startsWith(
-        QStringLiteral("無法讀取歷史紀錄檔 hwhistory.csv，紀錄未匯出!!\r\n第 2 行")));
+        QStringLiteral("無法讀取歷史紀錄檔 hwhistory.csv，紀錄未匯出!!\r\n原因：第 2 行")));
 
     QFile::remove(kHistoryFile);
     m_dialog->Warnings.clear();

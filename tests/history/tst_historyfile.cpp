@@ -471,14 +471,14 @@ void TestHistoryFile::tooLargeNeverWritten() {
     for (int i = 1; i <= 4; ++i) logged.push_back({day.addDays(i), height, 62.34567f, 1});
     const HistorySave save = UpdateHistory({logged, today, false});
     QVERIFY(!save.Ok);
-    QCOMPARE(save.Problem, QStringLiteral("檔案將大於 4 MiB"));
+    QCOMPARE(save.Problem, QStringLiteral("檔案將超過 4 MB"));
     QCOMPARE(ReadFile(kHistoryFile), bytes);
 
     // One byte past the bound is refused on reading, not cut.
     QVERIFY(WriteFile(kHistoryFile, bytes + QByteArray(4 * 1024 * 1024 + 1 - bytes.size(), '\n')));
     const HistoryRead tooLarge = ReadHistory();
     QVERIFY(!tooLarge.Ok);
-    QCOMPARE(tooLarge.Problem, QStringLiteral("檔案大於 4 MiB"));
+    QCOMPARE(tooLarge.Problem, QStringLiteral("檔案超過 4 MB"));
 }
 
 // The largest log number reads, and takes more days; a new log after it would not read back.

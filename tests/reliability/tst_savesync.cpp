@@ -432,11 +432,9 @@ void TestSaveSync::historySyncFailed() {
     // comes on top of it).
     QVERIFY2(failed.Injected.contains("fdatasync"), "the history's sync never ran");
     QCOMPARE(failed.Output,
-             kRecorded +
-                 QStringLiteral("\nhistory: 無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
-                                "今天的資料已登錄在 hwdata.csv，歷史紀錄維持原狀。\r\n"
-                                "原因：系統訊息：") +
-                 qt_error_string(EIO));
+             kRecorded + QStringLiteral("\nhistory: 無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
+                                        "今天的資料已登錄在 hwdata.csv，歷史紀錄維持原狀。\r\n"
+                                        "原因：磁碟或裝置讀寫錯誤"));
     QVERIFY(ReadFile(dir.filePath(kWeightLogFile)).startsWith("1,2024/03/31,170,62\r\n"));
     QCOMPARE(ReadFile(dir.filePath(kHistoryFile)), history);
     QCOMPARE(Leftovers(dir.path(), kWeightLogFile), QStringList{kHistoryFile});
@@ -505,8 +503,7 @@ void TestSaveSync::newLogWaitsForTheHistory() {
                             "紀錄檔 hwdata.csv 中有資料尚未存入歷史紀錄，開啟新的紀錄檔會讓它們"
                             "遺失，所以未開啟新檔，今天的資料也未登錄。\r\n"
                             "請修正或移開 hwhistory.csv 後，再按一次「資料列管」。\r\n"
-                            "原因：系統訊息：") +
-                 qt_error_string(EIO));
+                            "原因：磁碟或裝置讀寫錯誤"));
     QCOMPARE(ReadFile(dir.filePath(kWeightLogFile)), old);
     QCOMPARE(ReadFile(dir.filePath(kHistoryFile)), history);
     QCOMPARE(Leftovers(dir.path(), kWeightLogFile), QStringList{kHistoryFile});
