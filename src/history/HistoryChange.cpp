@@ -42,7 +42,7 @@ std::vector<HistoryEntry> Sorted(std::vector<HistoryEntry> entries) {
 }
 
 QString Held(int log, const QDate& date) {
-    return QStringLiteral("紀錄 %1 已有 %2 的資料").arg(log).arg(DateText(date));
+    return QStringLiteral("紀錄檔 %1 已有 %2 的資料").arg(log).arg(DateText(date));
 }
 
 }  // namespace
@@ -180,7 +180,7 @@ Plan Move(const std::vector<HistoryEntry>& entries, const std::vector<HistoryEnt
         plan.Change.Added.push_back(moved);
     }
     if (!held.isEmpty()) {
-        plan.Refusal = QStringLiteral("紀錄 %1 已有 %2 的資料，這些紀錄未移動")
+        plan.Refusal = QStringLiteral("紀錄檔 %1 已有 %2 的資料，這些紀錄未移動")
                            .arg(target)
                            .arg(held.join(QStringLiteral("、")));
     }

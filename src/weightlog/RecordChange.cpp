@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "weightlog/RecordChange.h"
 
-#include <unistd.h>
-
-#include <sys/stat.h>
-
 #include <QFile>
 
 #include "common/SafeFile.h"
@@ -12,24 +8,6 @@
 namespace {
 
 const QString kLogDateForm = QStringLiteral("yyyy/MM/dd");
-
-QString SaveProblem(const QString& path) {
-    const int error = SafeFile::LastError();
-    if (error == 0 && SafeFile::Probe(path) == SafeFile::Kind::Refused) {
-        return QStringLiteral("它不是一般的檔案");
-    }
-    return HistorySystemProblem(error);
-}
-
-// A file the user made read-only is not replaced, though the folder would allow the rename;
-// root passes access(), so the mode bits count too.
-bool ReadOnly(const QString& path) {
-    if (SafeFile::Probe(path) != SafeFile::Kind::Regular) return false;
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
-    if (::stat(native.constData(), &st) != 0) return false;
-    return ::access(native.constData(), W_OK) != 0 || (st.st_mode & 0222) == 0;
-}
 
 RecordCommit Refused(const QString& file, const QString& problem) {
     RecordCommit commit;
@@ -52,14 +30,15 @@ RecordState LoadRecord(const QString& historyPath, const QString& logPath) {
         case SafeFile::Kind::Missing:
             break;
         case SafeFile::Kind::Refused:
-            state.LogProblem = QStringLiteral("它不是一般的檔案");
+            state.LogProblem =
+                FileProblemText(FileError::Because(FileError::Why::NotRegular, logPath));
             state.LogUnknown = true;
             break;
         case SafeFile::Kind::Regular: {
             const auto lines =
                 SafeFile::ReadLeadingLines(logPath, SafeFile::ReadLimits(kLogLength));
             if (!lines) {
-                state.LogProblem = HistorySystemProblem(SafeFile::LastError());
+                state.LogProblem = FileProblemText(lines.Error());
                 state.LogUnknown = true;
                 break;
             }
@@ -75,6 +54,11 @@ RecordState LoadRecord(const QString& historyPath, const QString& logPath) {
                 }
                 const QDate date = QDate::fromString(QString::fromLatin1(e.LogDate), kLogDateForm);
                 if (!date.isValid()) {
+                    if (unheld == 0 || i + 1 < unheld) unheld = i + 1;
+                    continue;
+                }
+                // What the history refuses to take is not to be dropped either.
+                if (!HistoryWeighing(e.LogHeight, e.LogWeight)) {
                     if (unheld == 0 || i + 1 < unheld) unheld = i + 1;
                     continue;
                 }
@@ -123,13 +107,8 @@ RecordCommit CommitChange(const HistoryChange::Delta& change, const QString& his
     }
     const QByteArray bytes = HistoryBytes(*after);
     if (bytes.size() > SafeFile::kMaxReadBytes) {
-        return Refused(
-            kHistoryFile,
-            QStringLiteral("檔案將大於 %1 MiB").arg(SafeFile::kMaxReadBytes / (1024 * 1024)));
-    }
-    if (ReadOnly(historyPath)) return Refused(kHistoryFile, QStringLiteral("它是唯讀檔案"));
-    if (logChanged && ReadOnly(logPath)) {
-        return Refused(kWeightLogFile, QStringLiteral("它是唯讀檔案"));
+        return Refused(kHistoryFile, FileProblemText(FileError::Because(
+                                         FileError::Why::WouldBeTooLarge, historyPath)));
     }
 
     // What hwhistory.csv held, byte for byte, to put back if hwdata.csv cannot be saved.
@@ -138,20 +117,22 @@ RecordCommit CommitChange(const HistoryChange::Delta& change, const QString& his
     if (existed && logChanged) {
         QFile file(historyPath);
         if (!file.open(QIODevice::ReadOnly)) {
-            return Refused(kHistoryFile, QStringLiteral("系統訊息：%1").arg(file.errorString()));
+            return Refused(kHistoryFile, FileProblemText(FileError::FromErrno(0, historyPath)));
         }
         old = file.read(SafeFile::kMaxReadBytes + 1);
     }
 
-    if (!SafeFile::WriteWhole(historyPath, bytes)) {
-        return Refused(kHistoryFile, SaveProblem(historyPath));
+    // A new history takes the mode of hwdata.csv, whose weights it holds too.
+    if (const FileResult saved = SafeFile::WriteWhole(historyPath, bytes, logPath); !saved) {
+        return Refused(kHistoryFile, FileProblemText(saved.Error()));
     }
     RecordCommit commit;
     if (logChanged) {
-        if (!SafeFile::WriteWhole(logPath, WeightLogBytes(newest))) {
-            commit = Refused(kWeightLogFile, SaveProblem(logPath));
+        if (const FileResult saved = SafeFile::WriteWhole(logPath, WeightLogBytes(newest));
+            !saved) {
+            commit = Refused(kWeightLogFile, FileProblemText(saved.Error()));
             const bool back =
-                existed ? SafeFile::WriteWhole(historyPath, old) : QFile::remove(historyPath);
+                existed ? bool(SafeFile::WriteWhole(historyPath, old)) : QFile::remove(historyPath);
             commit.HalfSaved = !back;
             return commit;
         }

@@ -111,10 +111,10 @@ void TestHistoryChange::edit_data() {
     QTest::newRow("date after today") << typo << Column::Date << "2027/01/04"
                                       << "日期不可晚於今天" << none;
     QTest::newRow("date held by the same log") << typo << Column::Date << "2027-01-02"
-                                               << "紀錄 1 已有 2027-01-02 的資料" << none;
+                                               << "紀錄檔 1 已有 2027-01-02 的資料" << none;
     QTest::newRow("date held by this log and another")
         << E("2027-01-02", 162, 58.25f) << Column::Date << "2026-12-31"
-        << "紀錄 1 已有 2026-12-31 的資料" << none;
+        << "紀錄檔 1 已有 2026-12-31 的資料" << none;
     QTest::newRow("son's entry to a day only the mother has")
         << E("2026-12-31", 159, 50.3f, 2) << Column::Date << "2027-01-02"
         << "" << E("2027-01-02", 159, 50.3f, 2);
@@ -171,7 +171,7 @@ void TestHistoryChange::add_data() {
     QTest::newRow("a day the log holds") << 1 << "2027-01-02"
                                          << "162"
                                          << "58"
-                                         << "紀錄 1 已有 2027-01-02 的資料";
+                                         << "紀錄檔 1 已有 2027-01-02 的資料";
     QTest::newRow("tomorrow") << 1 << "2027-01-04"
                               << "162"
                               << "58"
@@ -240,7 +240,7 @@ void TestHistoryChange::move() {
     const std::vector<HistoryEntry> chosen{E("2026-12-31", 162, 58.75f),
                                            E("2027-01-02", 162, 58.25f)};
     const Plan plan = Move(record, chosen, 2);
-    QCOMPARE(plan.Refusal, QStringLiteral("紀錄 2 已有 2026-12-31 的資料，這些紀錄未移動"));
+    QCOMPARE(plan.Refusal, QStringLiteral("紀錄檔 2 已有 2026-12-31 的資料，這些紀錄未移動"));
     QCOMPARE(plan.Change,
              (Delta{{E("2027-01-02", 162, 58.25f)}, {E("2027-01-02", 162, 58.25f, 2)}}));
     const auto after = Apply(record, plan.Change);

@@ -391,7 +391,7 @@ void TestRecordChange::unreadableHistoryNeverRewritten() {
     const RecordCommit refused = CommitChange(Delete({}, {E("2027-01-03", 170, 26.2f)}).Change);
     QVERIFY(!refused.Ok);
     QCOMPARE(refused.File, kHistoryFile);
-    QVERIFY(refused.Problem.contains(QStringLiteral("的日期無法讀取")));
+    QVERIFY(refused.Problem.contains(QStringLiteral("的日期格式不正確")));
     QCOMPARE(ReadFile(kHistoryFile), history);
     QCOMPARE(ReadFile(kWeightLogFile), log);
 }
