@@ -54,7 +54,7 @@ void BM_RunAnalysis(benchmark::State& st) {
     const QString height = QStringLiteral("165");
     const QString weight = QStringLiteral("58.5");
     AssessmentState state;
-    state.Sex = 2;
+    state.Sex = Sex::Female;
     for (auto _ : st) {
         AnalysisOutcome outcome = RunAnalysis(state, height, weight, method, methodText);
         benchmark::DoNotOptimize(outcome);
@@ -154,7 +154,7 @@ void BM_RecordWithHistory50Years(benchmark::State& st) {
         return;
     }
     RecordDayAfterDay(st, path, today, true,
-                      [&] { return SafeFile::WriteWhole(historyPath, history); });
+                      [&] { return bool(SafeFile::WriteWhole(historyPath, history)); });
     st.counters["lines"] = double(history.count('\n'));
 }
 BENCHMARK(BM_RecordWithHistory50Years)->Unit(benchmark::kMillisecond);

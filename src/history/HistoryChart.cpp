@@ -11,7 +11,6 @@
 namespace HistoryChart {
 
 using ChartStyle::BackColor;
-using ChartStyle::Is;
 using ChartStyle::kBlack;
 using ChartStyle::kRed;
 
@@ -26,6 +25,10 @@ constexpr double kTickLength = 60;
 // A half-width character of the label font, in twips: the labels are digits and "/", so
 // their width is known well enough to centre or right-align them without measuring.
 constexpr double kDigitWidth = 90;
+// The last label ends this far inside the chart's right edge, for faces whose digits are
+// wider than the estimate (Noto Serif CJK's take some 100 twips).
+constexpr double kDigitWidthAtMost = 110;
+constexpr double kEdgeRoom = 45;
 // Labels keep this much space between them at least.
 constexpr double kDateLabelSpace = 900;
 constexpr double kWeightLabelSpace = 300;
@@ -192,7 +195,8 @@ void Draw(Canvas& canvas, double width, double height, const HistoryView::Select
     for (const Tick& t : g.DateTicks()) {
         canvas.DrawLine(At(t.At), At(g.Bottom()), At(t.At), At(g.Bottom() + kTickLength), axis);
         const double half = kDigitWidth * t.Label.size() / 2;
-        const double x = std::clamp(t.At - half, 0.0, std::max(0.0, width - 2 * half));
+        const double widest = kDigitWidthAtMost * t.Label.size() + kEdgeRoom;
+        const double x = std::clamp(t.At - half, 0.0, std::max(0.0, width - widest));
         canvas.DrawText(At(x), At(g.Bottom() + kTickLength + 30), kLabelFontSize, axis, t.Label);
     }
     for (const Tick& t : g.WeightTicks()) {
@@ -203,7 +207,7 @@ void Draw(Canvas& canvas, double width, double height, const HistoryView::Select
     canvas.DrawText(At(30), At(20), kLabelFontSize, axis, QStringLiteral("公斤"));
 
     // Limits and the perfect value across the band.
-    if (Is(settings.ShowNormal, "Y") && limits.Any()) {
+    if (Star::IsOn(settings.ShowNormal) && limits.Any()) {
         const Rgb color = ChartStyle::LimitColor(settings);
         for (double limit : {limits.Upper, limits.Lower}) {
             canvas.DrawLine(At(g.Left()), At(g.Y(limit)), At(g.Right()), At(g.Y(limit)), color);
@@ -216,7 +220,7 @@ void Draw(Canvas& canvas, double width, double height, const HistoryView::Select
     }
 
     // Joining lines only between successive days: a day without an entry stays a gap.
-    if (Is(settings.LinkAllPoint, "Y")) {
+    if (Star::IsOn(settings.LinkAllPoint)) {
         const Rgb color = ChartStyle::LinkColor(settings);
         for (std::size_t i = 1; i < s.Entries.size(); ++i) {
             const HistoryEntry& a = s.Entries[i - 1];
@@ -234,7 +238,7 @@ void Draw(Canvas& canvas, double width, double height, const HistoryView::Select
                             At(g.X(s.Entries[i].Date)), At(g.Y(s.Trend[i])), color);
         }
     }
-    const bool mark = Is(settings.MarkOutPoint, "Y");
+    const bool mark = Star::IsOn(settings.MarkOutPoint);
     for (const HistoryEntry& e : s.Entries) {
         const float x = At(g.X(e.Date));
         const float y = At(g.Y(static_cast<double>(e.Weight)));

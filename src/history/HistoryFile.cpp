@@ -167,11 +167,6 @@ int HistoryRead::CurrentLog() const {
     return log;
 }
 
-QString HistorySystemProblem(int error) {
-    if (error == 0) return QStringLiteral("系統未提供原因");
-    return QStringLiteral("系統訊息：%1").arg(qt_error_string(error));
-}
-
 int CurrentLogOf(const std::vector<HistoryEntry>& history,
                  const std::vector<HistoryEntry>& logged) {
     int highest = 0;
@@ -214,15 +209,9 @@ int CurrentLogOf(const std::vector<HistoryEntry>& history,
 
 HistoryRead ReadHistory(const QString& path) {
     HistoryRead read;
-    switch (SafeFile::Probe(path)) {
-        case SafeFile::Kind::Missing:
-            read.Ok = true;
-            return read;
-        case SafeFile::Kind::Refused:
-            read.Problem = QStringLiteral("它不是一般的檔案");
-            return read;
-        case SafeFile::Kind::Regular:
-            break;
+    if (SafeFile::Probe(path) == SafeFile::Kind::Missing) {
+        read.Ok = true;
+        return read;
     }
     // The byte bound of every file of the program: a daily line takes some 25 bytes, so
     // 4 MiB holds over four centuries of daily entries (fifty years take about 420 KiB), and
@@ -230,11 +219,8 @@ HistoryRead ReadHistory(const QString& path) {
     const auto lines = SafeFile::ReadLeadingLines(
         path, SafeFile::ReadLimits(kNoLineLimit, SafeFile::kMaxReadBytes));
     if (!lines) {
-        const int error = SafeFile::LastError();
-        read.Problem =
-            error != 0
-                ? HistorySystemProblem(error)
-                : QStringLiteral("檔案大於 %1 MiB").arg(SafeFile::kMaxReadBytes / (1024 * 1024));
+        read.Error = lines.Error();
+        read.Problem = FileProblemText(lines.Error());
         return read;
     }
 
@@ -252,7 +238,7 @@ HistoryRead ReadHistory(const QString& path) {
     if (!SplitFields(header, headerFields) || headerFields[0] != "date" ||
         headerFields[1] != "height_cm" || headerFields[2] != "weight_kg" ||
         headerFields[3] != "log") {
-        return Refused(1, QStringLiteral("不是標題列 %1")
+        return Refused(1, QStringLiteral("應為標題列 %1")
                               .arg(QLatin1String(kHeader.data(), qsizetype(kHeader.size()))));
     }
 
@@ -278,7 +264,7 @@ HistoryRead ReadHistory(const QString& path) {
         std::string_view f[kFields];
         if (!SplitFields(std::string_view(text.constData(), std::size_t(text.size())), f)) {
             badLine = number;
-            badWhat = QStringLiteral("的欄位數不是 %1 個").arg(kFields);
+            badWhat = QStringLiteral("應有 %1 個欄位").arg(kFields);
             break;
         }
         const auto date = ParseDate(f[0]);
@@ -287,15 +273,15 @@ HistoryRead ReadHistory(const QString& path) {
         const auto log = ParseLog(f[3]);
         badLine = number;
         if (!date) {
-            badWhat = QStringLiteral("的日期無法讀取");
+            badWhat = QStringLiteral("的日期格式不正確");
         } else if (!height || !weight) {
-            badWhat = QStringLiteral("的數字無法讀取");
+            badWhat = QStringLiteral("的身高或體重格式不正確");
         } else if (!HistoryWeighing(*height, kLowestWeight)) {
             badWhat = QStringLiteral("的身高不在 50 至 300 公分之間");
         } else if (!HistoryWeighing(kLowestHeight, *weight)) {
             badWhat = QStringLiteral("的體重不在 1 至 500 公斤之間");
         } else if (!log) {
-            badWhat = QStringLiteral("的紀錄編號無法讀取");
+            badWhat = QStringLiteral("的紀錄檔編號格式不正確");
         } else {
             badLine = 0;
             entries.push_back({{*date, *height, Rounding::ToSingle(*weight), *log}, number});
@@ -311,7 +297,7 @@ HistoryRead ReadHistory(const QString& path) {
         const Numbered& later = entries[i];
         if (SameDay(entries[i - 1].Entry, later.Entry) && (badLine == 0 || later.Line < badLine)) {
             badLine = later.Line;
-            badWhat = QStringLiteral("的日期在同一份紀錄中重複");
+            badWhat = QStringLiteral("的日期在同一個紀錄檔中重複");
         }
     }
     if (badLine != 0) return Refused(badLine, badWhat);
@@ -408,7 +394,7 @@ Merged MergeLogged(const std::vector<HistoryEntry>& loggedDays, const QString& p
     merged.Current = CurrentLogOf(read.Entries, logged);
     // Only an edited file comes here; a log number past the bound could not be read back.
     if (merged.Current > kMaxLog) {
-        merged.Refusal.Problem = QStringLiteral("紀錄編號已達上限 %1").arg(kMaxLog);
+        merged.Refusal.Problem = QStringLiteral("紀錄檔編號已達上限 %1").arg(kMaxLog);
         return merged;
     }
     for (HistoryEntry& e : logged) e.Log = merged.Current;
@@ -417,20 +403,17 @@ Merged MergeLogged(const std::vector<HistoryEntry>& loggedDays, const QString& p
     return merged;
 }
 
-HistorySave Write(const std::vector<HistoryEntry>& entries, const QString& path) {
+HistorySave Write(const std::vector<HistoryEntry>& entries, const QString& path,
+                  const QString& modeOf) {
     HistorySave save;
     const QByteArray bytes = HistoryBytes(entries);
     // Never written when it could not be read back.
     if (bytes.size() > SafeFile::kMaxReadBytes) {
-        save.Problem =
-            QStringLiteral("檔案將大於 %1 MiB").arg(SafeFile::kMaxReadBytes / (1024 * 1024));
+        save.Problem = FileProblemText(FileError::Because(FileError::Why::WouldBeTooLarge, path));
         return save;
     }
-    if (!SafeFile::WriteWhole(path, bytes)) {
-        const int error = SafeFile::LastError();
-        save.Problem = error != 0 || SafeFile::Probe(path) != SafeFile::Kind::Refused
-                           ? HistorySystemProblem(error)
-                           : QStringLiteral("它不是一般的檔案");
+    if (const FileResult written = SafeFile::WriteWhole(path, bytes, modeOf); !written) {
+        save.Problem = FileProblemText(written.Error());
         return save;
     }
     save.Ok = true;
@@ -439,15 +422,16 @@ HistorySave Write(const std::vector<HistoryEntry>& entries, const QString& path)
 
 }  // namespace
 
-HistorySave KeepLoggedInHistory(const std::vector<HistoryEntry>& logged, const QString& path) {
+HistorySave KeepLoggedInHistory(const std::vector<HistoryEntry>& logged, const QString& path,
+                                const QString& modeOf) {
     const Merged merged = MergeLogged(logged, path);
     if (!merged.Refusal.Problem.isEmpty()) return merged.Refusal;
     // Nothing lacking: the file is not touched.
     if (merged.Entries.size() == merged.Held) return {true, 0, {}, {}};
-    return Write(merged.Entries, path);
+    return Write(merged.Entries, path, modeOf);
 }
 
-HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path) {
+HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path, const QString& modeOf) {
     if (!Writable(update.Today.Date)) {
         // The history is read first all the same, so that an unreadable one names its line.
         const HistoryRead read = ReadHistory(path);
@@ -464,7 +448,7 @@ HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path) {
     // The first log of an empty history is log 1, even when it starts with a new log.
     today.Log = update.NewLog ? std::max(highest + 1, 1) : merged.Current;
     if (today.Log > kMaxLog) {
-        return {false, 0, QStringLiteral("紀錄編號已達上限 %1").arg(kMaxLog), {}};
+        return {false, 0, QStringLiteral("紀錄檔編號已達上限 %1").arg(kMaxLog), {}};
     }
     // The day is there already only when hwdata.csv was removed or edited since, or a second
     // folder shares the history: what the history recorded stays, and the user hears of it.
@@ -476,7 +460,7 @@ HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path) {
         entries.insert(at, today);
     }
     HistorySave save =
-        entries.size() == merged.Held ? HistorySave{true, 0, {}, {}} : Write(entries, path);
+        entries.size() == merged.Held ? HistorySave{true, 0, {}, {}} : Write(entries, path, modeOf);
     if (save.Ok) save.Kept = kept;
     return save;
 }

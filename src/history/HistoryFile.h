@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QString>
 
+#include "common/FileError.h"
+
 // hwhistory.csv: every entry ever recorded, beside the 30-day log, which forgets.
 //   date,height_cm,weight_kg,log            header line
 //   2026-12-25,170,62.5,1                   one line per recorded day, oldest first
@@ -29,8 +31,9 @@ struct HistoryRead {
     bool Ok = false;
     std::vector<HistoryEntry> Entries;  // file order: by date, oldest first
     int BadLine = 0;                    // 1-based line that is not a valid entry, or 0
-    QString Problem;  // why it could not be read, for the user: 「第 5 行的日期無法讀取」
-    int CurrentLog() const;  // the highest log number, 1 for an empty history
+    QString Problem;  // why it could not be read, for the user: 「第 5 行的日期格式不正確」
+    std::optional<FileError> Error;  // when the file itself failed; Problem is its text
+    int CurrentLog() const;          // the highest log number, 1 for an empty history
 };
 
 // A weighing the history takes: 50 to 300 cm and 1 to 500 kg. On reading, a line outside
@@ -41,9 +44,6 @@ bool HistoryWeighing(double height, double weight);
 HistoryRead ReadHistory(const QString& path = kHistoryFile);
 // The plain form: header, then the entries ordered by date (then log).
 QByteArray HistoryBytes(const std::vector<HistoryEntry>& entries);
-
-// The system's text for an errno, for the user; 0 says that the system gave no reason.
-QString HistorySystemProblem(int error);
 
 // The log is one person's (the recording asks for a new log, the history tells logs apart): a
 // height that does not fit the newest entry's is another person.
@@ -91,10 +91,12 @@ struct HistorySave {
 // only when it lacked some. Not Ok when it cannot be read or written: the entries are then
 // in hwdata.csv alone, which must not lose them.
 HistorySave KeepLoggedInHistory(const std::vector<HistoryEntry>& logged,
-                                const QString& path = kHistoryFile);
+                                const QString& path = kHistoryFile, const QString& modeOf = {});
 
 // Reads the whole history, merges in the logged entries under the log of CurrentLogOf and
 // today's entry under that log or the next one, and replaces the file atomically. A day that
 // log holds already keeps its value (HistorySave::Kept). A history that cannot be read
-// entirely, or that would grow past the byte bound, is left untouched.
-HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path = kHistoryFile);
+// entirely, or that would grow past the byte bound, is left untouched. Either way a new
+// history takes the mode of `modeOf` (hwdata.csv, whose weights it holds too).
+HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path = kHistoryFile,
+                          const QString& modeOf = {});

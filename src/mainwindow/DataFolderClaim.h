@@ -6,6 +6,9 @@
 
 class QWidget;
 
+// The files named in a sentence: 「hwdata.csv、vxset.ini 與 hwhistory.csv」.
+QString DataFileNames(const QStringList& files);
+
 // Claims the current folder for this copy of the program. When another copy holds it, says
 // so in a box and returns false: the program then ends before it reads or writes a file.
 bool ClaimDataFolder(DataFolder::Claim& claim, QWidget* parent = nullptr);

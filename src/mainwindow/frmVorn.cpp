@@ -125,10 +125,10 @@ frmVorn::frmVorn(QWidget* parent)
         [this] { return Today(); });
 
     // Startup: the window's own values, then the chart settings.
-    m_state.Sex = 2;
+    m_state.Sex = Sex::Female;
     m_state.Height = 0;
     m_state.Weight = 0;
-    m_viewMode = QLatin1Char('T');
+    m_viewMode = View::ResultBox;
     cboMode->setCurrentIndex(0);
     LoadSettings();
 
@@ -260,6 +260,9 @@ void frmVorn::BuildControls() {
     connect(cmdRun, &QPushButton::clicked, this, &frmVorn::cmdRun_Click);
     connect(cmdLoad, &QPushButton::clicked, this, &frmVorn::cmdLoad_Click);
     connect(cmdSet, &QPushButton::clicked, this, &frmVorn::cmdSet_Click);
+    // Qt 6.4 tells a screen reader nothing when Up or Down changes a closed list's choice.
+    connect(cboMode, &QComboBox::activated, this,
+            [this] { m_announcer->Announce(cboMode->accessibleName(), cboMode->currentText()); });
 
     // Names for screen readers and automation: the caption, or the label beside the control.
     const std::pair<QWidget*, const char*> names[] = {
@@ -305,26 +308,26 @@ void frmVorn::SetAnsColor(Rgb color) {
 }
 
 void frmVorn::optMan_Click() {
-    m_state.Sex = 1;
+    m_state.Sex = Sex::Male;
     if (cboMode->currentIndex() == 5) cboMode->setCurrentIndex(0);
     cboMode->removeItem(5);
 }
 
 void frmVorn::optWom_Click() {
-    m_state.Sex = 2;
+    m_state.Sex = Sex::Female;
     cboMode->addItem(kGoldenItem, 0);
 }
 
 void frmVorn::cmdAns_Click() {
-    if (m_viewMode == QLatin1Char('T')) {
-        if (m_state.Sex == 2) {
+    if (m_viewMode == View::ResultBox) {
+        if (m_state.Sex == Sex::Female) {
             if (cboMode->currentIndex() == 5) cboMode->setCurrentIndex(0);
             cboMode->removeItem(5);
         }
         txtAns->lower();
         txtAns->hide();  // behind the chart it takes no focus
         PicAns->show();
-        m_viewMode = QLatin1Char('P');
+        m_viewMode = View::Chart;
         fraAns->setTitle(QStringLiteral("管制圖表"));
         cmdAns->setText(QStringLiteral("結果分析"));
         cmdLoad->setText(QStringLiteral("開始繪製"));
@@ -332,12 +335,12 @@ void frmVorn::cmdAns_Click() {
              std::initializer_list<QWidget*>{txtHigh, txtWeight, cmdRun, optMan, optWom}) {
             w->setEnabled(false);
         }
-    } else if (m_viewMode == QLatin1Char('P')) {
-        if (m_state.Sex == 2) cboMode->addItem(kGoldenItem, 0);
+    } else if (m_viewMode == View::Chart) {
+        if (m_state.Sex == Sex::Female) cboMode->addItem(kGoldenItem, 0);
         PicAns->lower();
         PicAns->hide();
         txtAns->show();
-        m_viewMode = QLatin1Char('T');
+        m_viewMode = View::ResultBox;
         fraAns->setTitle(QStringLiteral("結果分析"));
         cmdAns->setText(QStringLiteral("管制圖表"));
         cmdLoad->setText(QStringLiteral("資料列管"));
@@ -388,7 +391,7 @@ bool frmVorn::AskNewLogQuestion() {
 }
 
 void frmVorn::cmdLoad_Click() {
-    if (m_viewMode == QLatin1Char('P')) {
+    if (m_viewMode == View::Chart) {
         DrawChart();
         return;
     }
@@ -424,13 +427,7 @@ void frmVorn::DrawChart() {
 
 bool frmVorn::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    // The fixed start position can leave part of the window off a small or scaled screen.
-    // The decorations are known only once the window manager has framed the window, which
-    // it has by the first activation; after that the user places the window.
-    if (!m_placed && (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)) {
-        KeepOnScreen(this);
-        if (event->type() == QEvent::WindowActivate) m_placed = true;
-    }
+    KeepOnScreenUntilActivated(this, event, m_placed);
     return handled;
 }
 

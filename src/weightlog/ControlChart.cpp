@@ -100,7 +100,7 @@ QString PaintControlChart(Canvas& canvas, const Star::ChartSettings& settings, c
     const Scaling at(step, bottom, scale);
 
     // Control limits, then the perfect value.
-    if (Is(settings.ShowNormal, "Y") && limits.Any()) {
+    if (Star::IsOn(settings.ShowNormal) && limits.Any()) {
         const Rgb color = LimitColor(settings);
         canvas.DrawLine(0, at.Y(limits.Upper), kChartWidth, at.Y(limits.Upper), color);
         canvas.DrawLine(0, at.Y(limits.Lower), kChartWidth, at.Y(limits.Lower), color);
@@ -112,8 +112,8 @@ QString PaintControlChart(Canvas& canvas, const Star::ChartSettings& settings, c
 
     // Dots from the oldest to the newest. A skipped non-positive weight (only an edited
     // file holds one) is passed over: the joining line runs to the dot drawn before.
-    const bool link = Is(settings.LinkAllPoint, "Y");
-    const bool mark = Is(settings.MarkOutPoint, "Y");
+    const bool link = Star::IsOn(settings.LinkAllPoint);
+    const bool mark = Star::IsOn(settings.MarkOutPoint);
     const Rgb linkColor = LinkColor(settings);
     std::int16_t count = 0;
     int outside = 0;
@@ -139,16 +139,18 @@ QString PaintControlChart(Canvas& canvas, const Star::ChartSettings& settings, c
         LastFive(log[oldestDrawn].LogDate) + QLatin1Char('-') + LastFive(log[0].LogDate);
     canvas.DrawText(kLabelX, kLabelY, kMessageFontSize, LabelColor(settings), label);
 
-    // The same in words: the dates, the dots, the newest weight and the limits.
-    QString description = QStringLiteral("%1，%2 個點，最新體重 %3 公斤")
-                              .arg(label)
+    // The same in words: the dates, the dots, the newest weight and the limits. A reader
+    // says "-" as 減, and "0 點" reads as a time of day.
+    QString description = QStringLiteral("%1 至 %2，%3 個資料點，最新體重 %4 公斤")
+                              .arg(LastFive(log[oldestDrawn].LogDate), LastFive(log[0].LogDate))
                               .arg(count)
                               .arg(NumberText::SingleText(log[0].LogWeight));
     if (limits.Any()) {
-        description += QStringLiteral("，上限 %1 公斤，下限 %2 公斤，%3 點超出界限")
+        description += QStringLiteral("，上限 %1 公斤，下限 %2 公斤，")
                            .arg(NumberText::DoubleText(limits.Upper))
-                           .arg(NumberText::DoubleText(limits.Lower))
-                           .arg(outside);
+                           .arg(NumberText::DoubleText(limits.Lower));
+        description += outside == 0 ? QStringLiteral("沒有點超出界限")
+                                    : QStringLiteral("其中 %1 個點超出界限").arg(outside);
     } else {
         description += QStringLiteral("，無管制界限");
     }

@@ -89,7 +89,7 @@ std::optional<RecordOutcome> KeepBeforeReplacing(const WeightLog& loaded, bool n
     const QDate oldestDate = LogDateOf(oldest.LogDate);
     if (!newLog && !(oldestDate.isValid() && HistoryWeighing(oldest.LogHeight, oldest.LogWeight)))
         return std::nullopt;
-    const HistorySave kept = KeepLoggedInHistory(LoggedDays(loaded), HistoryPath(logPath));
+    const HistorySave kept = KeepLoggedInHistory(LoggedDays(loaded), HistoryPath(logPath), logPath);
     if (kept.Ok) return std::nullopt;
     RecordOutcome outcome =
         Refuse(QStringLiteral("歷史紀錄檔 hwhistory.csv 無法更新，資料未登錄!!"));
@@ -119,7 +119,7 @@ void KeepInHistory(RecordOutcome& outcome, const WeightLog& loaded, const QDate&
     update.Logged = LoggedDays(loaded);
     update.Today = {day, today.LogHeight, today.LogWeight, 1};
     update.NewLog = newLog;
-    const HistorySave save = UpdateHistory(update, HistoryPath(logPath));
+    const HistorySave save = UpdateHistory(update, HistoryPath(logPath), logPath);
     outcome.HistoryRecorded = save.Ok;
     if (!save.Ok) {
         outcome.HistoryWarning = QStringLiteral(

@@ -123,8 +123,8 @@ void TestFrmVorn::startup() {
     QCOMPARE(m_window->geometry().topLeft(), QPoint(272, 141));  // client at 4080, 2115 twips
     QVERIFY(!(m_window->windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(m_window->windowFlags() & Qt::WindowMaximizeButtonHint));
-    QCOMPARE(m_window->ViewMode(), QChar('T'));
-    QCOMPARE(m_window->State().Sex, 2);
+    QCOMPARE(m_window->ViewMode(), frmVorn::View::ResultBox);
+    QCOMPARE(m_window->State().Sex, Sex::Female);
     QCOMPARE(m_window->State().Height, 0.0);
     QVERIFY(Child<QRadioButton>("optWom")->isChecked());
     QVERIFY(!Child<QRadioButton>("optMan")->isChecked());
@@ -274,7 +274,7 @@ void TestFrmVorn::methodListFollowsSex() {
     auto* cbo = Child<QComboBox>("cboMode");
     cbo->setCurrentIndex(5);
     QTest::mouseClick(Child<QRadioButton>("optMan"), Qt::LeftButton);
-    QCOMPARE(m_window->State().Sex, 1);
+    QCOMPARE(m_window->State().Sex, Sex::Male);
     QCOMPARE(cbo->count(), 5);
     QCOMPARE(cbo->currentIndex(), 0);
     // Clicking the option that is already selected changes nothing.
@@ -282,7 +282,7 @@ void TestFrmVorn::methodListFollowsSex() {
     QCOMPARE(cbo->count(), 5);
     cbo->setCurrentIndex(2);
     QTest::mouseClick(Child<QRadioButton>("optWom"), Qt::LeftButton);
-    QCOMPARE(m_window->State().Sex, 2);
+    QCOMPARE(m_window->State().Sex, Sex::Female);
     QCOMPARE(cbo->count(), 6);
     QCOMPARE(cbo->itemText(5), QStringLiteral("性感黃金比例"));
     QCOMPARE(cbo->currentIndex(), 2);
@@ -315,7 +315,7 @@ void TestFrmVorn::viewSwitch() {
     auto* frame = Child<QGroupBox>("fraAns");
     const QString report = m_window->AnsText();
     QTest::mouseClick(cmdAns, Qt::LeftButton);
-    QCOMPARE(m_window->ViewMode(), QChar('P'));
+    QCOMPARE(m_window->ViewMode(), frmVorn::View::Chart);
     QCOMPARE(frame->title(), QStringLiteral("管制圖表"));
     QCOMPARE(cmdAns->text(), QStringLiteral("結果分析"));
     QCOMPARE(cmdLoad->text(), QStringLiteral("開始繪製"));
@@ -330,7 +330,7 @@ void TestFrmVorn::viewSwitch() {
     QCOMPARE(frame->childAt(cmdLoad->geometry().center()), cmdLoad);
 
     QTest::mouseClick(cmdAns, Qt::LeftButton);
-    QCOMPARE(m_window->ViewMode(), QChar('T'));
+    QCOMPARE(m_window->ViewMode(), frmVorn::View::ResultBox);
     QCOMPARE(frame->title(), QStringLiteral("結果分析"));
     QCOMPARE(cmdAns->text(), QStringLiteral("管制圖表"));
     QCOMPARE(cmdLoad->text(), QStringLiteral("資料列管"));
@@ -431,14 +431,14 @@ void TestFrmVorn::enterClicksOnlyFocusedButton() {
     high->setFocus();
     QTest::keyClick(high, Qt::Key_Return);
     QTest::keyClick(high, Qt::Key_Escape);
-    QCOMPARE(m_window->ViewMode(), QChar('T'));
+    QCOMPARE(m_window->ViewMode(), frmVorn::View::ResultBox);
     QVERIFY(m_window->isVisible());
     auto* cmdAns = Child<QPushButton>("cmdAns");
     cmdAns->setFocus();
     QTest::keyClick(cmdAns, Qt::Key_Return);
-    QCOMPARE(m_window->ViewMode(), QChar('P'));
+    QCOMPARE(m_window->ViewMode(), frmVorn::View::Chart);
     QTest::keyClick(cmdAns, Qt::Key_Escape);
-    QCOMPARE(m_window->ViewMode(), QChar('P'));
+    QCOMPARE(m_window->ViewMode(), frmVorn::View::Chart);
 }
 
 void TestFrmVorn::qtTextsAreChinese() {
@@ -566,10 +566,10 @@ void TestFrmVorn::historyWarningBox() {
                                          "紀錄檔 hwdata.csv 中有資料尚未存入歷史紀錄，開啟新的紀錄"
                                          "檔會讓它們遺失，所以未開啟新檔，今天的資料也未登錄。\r\n"
                                          "請修正或移開 hwhistory.csv 後，再按一次「資料列管」。\r\n"
-                                         "原因：第 5 行的欄位數不是 4 個")
+                                         "原因：第 5 行應有 4 個欄位")
                         : QStringLiteral("無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
                                          "今天的資料已登錄在 hwdata.csv，歷史紀錄維持原狀。\r\n"
-                                         "原因：第 5 行的欄位數不是 4 個"));
+                                         "原因：第 5 行應有 4 個欄位"));
         QCOMPARE(box->icon(), QMessageBox::Warning);
         QCOMPARE(box->buttons().size(), 1);
         QCOMPARE(box->defaultButton(), box->button(QMessageBox::Ok));
@@ -644,7 +644,7 @@ void TestFrmVorn::fullLogWaitsForTheHistory() {
                                       "紀錄檔 hwdata.csv 最舊的一筆（2024/03/01）可能尚未存入歷史"
                                       "紀錄，登錄今天的資料會讓它遺失，所以今天的資料未登錄。\r\n"
                                       "請修正或移開 hwhistory.csv 後，再按一次「資料列管」。\r\n"
-                                      "原因：第 2 行的數字無法讀取"));
+                                      "原因：第 2 行的身高或體重格式不正確"));
         QCOMPARE(m_window->AnsText(),
                  QStringLiteral("歷史紀錄檔 hwhistory.csv 無法更新，資料未登錄!!"));
         QCOMPARE(ReadFile("hwdata.csv"), full);
@@ -701,14 +701,21 @@ void TestFrmVorn::chartDescribedForScreenReaders() {
                                                                    {"2027/01/28", "160", "54"}})));
     QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
     QCOMPARE(description(surface),
-             QStringLiteral("01/28-01/30，3 個點，最新體重 52.5 公斤，上限 60 公斤，下限 50 "
-                            "公斤，1 點超出界限"));
+             QStringLiteral("01/28 至 01/30，3 個資料點，最新體重 52.5 公斤，上限 60 公斤，下限 50 "
+                            "公斤，其中 1 個點超出界限"));
+
+    // None outside: said in words, not as "0 點".
+    Star::Live().UpLine = 70;
+    QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
+    QCOMPARE(description(surface),
+             QStringLiteral("01/28 至 01/30，3 個資料點，最新體重 52.5 公斤，上限 70 公斤，下限 50 "
+                            "公斤，沒有點超出界限"));
 
     // A mode without limits says so.
     Star::Live().Normal = "x";
     QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
     QCOMPARE(description(surface),
-             QStringLiteral("01/28-01/30，3 個點，最新體重 52.5 公斤，無管制界限"));
+             QStringLiteral("01/28 至 01/30，3 個資料點，最新體重 52.5 公斤，無管制界限"));
 
     // An analysis clears the chart, and with it the description.
     QTest::mouseClick(Child<QPushButton>("cmdAns"), Qt::LeftButton);
@@ -804,7 +811,7 @@ void TestFrmVorn::settingsDialogOpensOverTheWindow() {
     QVERIFY(opened);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     QVERIFY(Star::Live() == before);
-    QCOMPARE(m_window->ViewMode(), QChar('P'));
+    QCOMPARE(m_window->ViewMode(), frmVorn::View::Chart);
 }
 
 void TestFrmVorn::methodListColours() {

@@ -193,28 +193,28 @@ void TestHistoryFile::refusedLines_data() {
         QTest::newRow(name) << head + line + "\r\n2026-12-31,170,62,1\r\n"
                             << 3 << QString::fromUtf8(problem);
     };
-    row("garbage", "x#@!", "第 3 行的欄位數不是 4 個");
-    row("empty line in the middle", "", "第 3 行的欄位數不是 4 個");
-    row("five fields", "2026-12-02,170,62.5,1,", "第 3 行的欄位數不是 4 個");
-    row("log form date", "2026/12/02,170,62.5,1", "第 3 行的日期無法讀取");
-    row("no such day", "2026-02-29,170,62.5,1", "第 3 行的日期無法讀取");
-    row("month 13", "2026-13-01,170,62.5,1", "第 3 行的日期無法讀取");
-    row("short year", "226-12-02,170,62.5,1", "第 3 行的日期無法讀取");
-    row("year 0", "0000-12-02,170,62.5,1", "第 3 行的日期無法讀取");
-    row("blank before date", " 2026-12-02,170,62.5,1", "第 3 行的日期無法讀取");
-    row("empty height", "2026-12-02,,62.5,1", "第 3 行的數字無法讀取");
-    row("text weight", "2026-12-02,170,abc,1", "第 3 行的數字無法讀取");
-    row("number then text", "2026-12-02,170cm,62.5,1", "第 3 行的數字無法讀取");
-    row("exponent", "2026-12-02,1.7e2,62.5,1", "第 3 行的數字無法讀取");
-    row("comma decimal", "2026-12-02,170,\"62,5\",1", "第 3 行的欄位數不是 4 個");
-    row("two points", "2026-12-02,170,62.5.1,1", "第 3 行的數字無法讀取");
-    row("lone sign", "2026-12-02,-,62.5,1", "第 3 行的數字無法讀取");
-    row("log 0", "2026-12-02,170,62.5,0", "第 3 行的紀錄編號無法讀取");
-    row("log negative", "2026-12-02,170,62.5,-1", "第 3 行的紀錄編號無法讀取");
-    row("log fraction", "2026-12-02,170,62.5,1.5", "第 3 行的紀錄編號無法讀取");
-    row("log too large", "2026-12-02,170,62.5,1000000000", "第 3 行的紀錄編號無法讀取");
-    row("log empty", "2026-12-02,170,62.5,", "第 3 行的紀錄編號無法讀取");
-    row("same date twice", "2026-12-01,171,63,1", "第 3 行的日期在同一份紀錄中重複");
+    row("garbage", "x#@!", "第 3 行應有 4 個欄位");
+    row("empty line in the middle", "", "第 3 行應有 4 個欄位");
+    row("five fields", "2026-12-02,170,62.5,1,", "第 3 行應有 4 個欄位");
+    row("log form date", "2026/12/02,170,62.5,1", "第 3 行的日期格式不正確");
+    row("no such day", "2026-02-29,170,62.5,1", "第 3 行的日期格式不正確");
+    row("month 13", "2026-13-01,170,62.5,1", "第 3 行的日期格式不正確");
+    row("short year", "226-12-02,170,62.5,1", "第 3 行的日期格式不正確");
+    row("year 0", "0000-12-02,170,62.5,1", "第 3 行的日期格式不正確");
+    row("blank before date", " 2026-12-02,170,62.5,1", "第 3 行的日期格式不正確");
+    row("empty height", "2026-12-02,,62.5,1", "第 3 行的身高或體重格式不正確");
+    row("text weight", "2026-12-02,170,abc,1", "第 3 行的身高或體重格式不正確");
+    row("number then text", "2026-12-02,170cm,62.5,1", "第 3 行的身高或體重格式不正確");
+    row("exponent", "2026-12-02,1.7e2,62.5,1", "第 3 行的身高或體重格式不正確");
+    row("comma decimal", "2026-12-02,170,\"62,5\",1", "第 3 行應有 4 個欄位");
+    row("two points", "2026-12-02,170,62.5.1,1", "第 3 行的身高或體重格式不正確");
+    row("lone sign", "2026-12-02,-,62.5,1", "第 3 行的身高或體重格式不正確");
+    row("log 0", "2026-12-02,170,62.5,0", "第 3 行的紀錄檔編號格式不正確");
+    row("log negative", "2026-12-02,170,62.5,-1", "第 3 行的紀錄檔編號格式不正確");
+    row("log fraction", "2026-12-02,170,62.5,1.5", "第 3 行的紀錄檔編號格式不正確");
+    row("log too large", "2026-12-02,170,62.5,1000000000", "第 3 行的紀錄檔編號格式不正確");
+    row("log empty", "2026-12-02,170,62.5,", "第 3 行的紀錄檔編號格式不正確");
+    row("same date twice", "2026-12-01,171,63,1", "第 3 行的日期在同一個紀錄檔中重複");
     // Finite numbers that no weighing has: the chart would have to span them.
     row("weight 0", "2026-12-02,170,0,1", "第 3 行的體重不在 1 至 500 公斤之間");
     row("weight 0.001", "2026-12-02,170,0.001,1", "第 3 行的體重不在 1 至 500 公斤之間");
@@ -229,15 +229,15 @@ void TestHistoryFile::refusedLines_data() {
     row("height of 400 digits", digits.constData(), "第 3 行的身高不在 50 至 300 公分之間");
     QTest::newRow("no header") << QByteArray("2026-12-01,170,62.5,1\r\n") << 1
                                << QString::fromUtf8(
-                                      "第 1 行不是標題列 date,height_cm,weight_kg,log");
+                                      "第 1 行應為標題列 date,height_cm,weight_kg,log");
     QTest::newRow("other header") << QByteArray("date,height,weight,log\r\n") << 1
                                   << QString::fromUtf8(
-                                         "第 1 行不是標題列 date,height_cm,weight_kg,log");
+                                         "第 1 行應為標題列 date,height_cm,weight_kg,log");
     QTest::newRow("garbage line 5")
         << QByteArray(kHeader) +
                "2026-12-01,170,62,1\r\n2026-12-02,170,62,1\r\n"
                "2026-12-03,170,62,1\r\n\x01\xff garbage\r\n2026-12-05,170,62,1\r\n"
-        << 5 << QString::fromUtf8("第 5 行的欄位數不是 4 個");
+        << 5 << QString::fromUtf8("第 5 行應有 4 個欄位");
 }
 
 void TestHistoryFile::refusedLines() {
@@ -443,7 +443,7 @@ void TestHistoryFile::unreadableHistoryUntouched() {
         UpdateHistory({Days(LoggedRun(1, 6)), Days("2024-03-07,170,62").at(0), false});
     QVERIFY(!save.Ok);
     QCOMPARE(save.BadLine, 5);
-    QCOMPARE(save.Problem, QStringLiteral("第 5 行的日期無法讀取"));
+    QCOMPARE(save.Problem, QStringLiteral("第 5 行的日期格式不正確"));
     QCOMPARE(ReadFile(kHistoryFile), file);
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{kHistoryFile});
 }
@@ -471,14 +471,14 @@ void TestHistoryFile::tooLargeNeverWritten() {
     for (int i = 1; i <= 4; ++i) logged.push_back({day.addDays(i), height, 62.34567f, 1});
     const HistorySave save = UpdateHistory({logged, today, false});
     QVERIFY(!save.Ok);
-    QCOMPARE(save.Problem, QStringLiteral("檔案將大於 4 MiB"));
+    QCOMPARE(save.Problem, QStringLiteral("檔案將超過 4 MB"));
     QCOMPARE(ReadFile(kHistoryFile), bytes);
 
     // One byte past the bound is refused on reading, not cut.
     QVERIFY(WriteFile(kHistoryFile, bytes + QByteArray(4 * 1024 * 1024 + 1 - bytes.size(), '\n')));
     const HistoryRead tooLarge = ReadHistory();
     QVERIFY(!tooLarge.Ok);
-    QCOMPARE(tooLarge.Problem, QStringLiteral("檔案大於 4 MiB"));
+    QCOMPARE(tooLarge.Problem, QStringLiteral("檔案超過 4 MB"));
 }
 
 // The largest log number reads, and takes more days; a new log after it would not read back.
@@ -489,7 +489,7 @@ void TestHistoryFile::lastLogNumber() {
     QCOMPARE(ReadHistory().CurrentLog(), 999999999);
     const HistorySave refused = UpdateHistory({{}, Days("2024-03-02,150,45").at(0), true});
     QVERIFY(!refused.Ok);
-    QCOMPARE(refused.Problem, QStringLiteral("紀錄編號已達上限 999999999"));
+    QCOMPARE(refused.Problem, QStringLiteral("紀錄檔編號已達上限 999999999"));
     QCOMPARE(ReadFile(kHistoryFile), file);
     QVERIFY(UpdateHistory({{}, Days("2024-03-02,170,61").at(0), false}).Ok);
     QCOMPARE(ReadFile(kHistoryFile), file + "2024-03-02,170,61,999999999\r\n");

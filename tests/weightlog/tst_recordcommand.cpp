@@ -405,10 +405,10 @@ void TestRecordCommand::unreadableHistoryLeftAsItWas() {
                                   "紀錄檔 hwdata.csv 中有資料尚未存入歷史紀錄，開啟新的紀錄檔會讓"
                                   "它們遺失，所以未開啟新檔，今天的資料也未登錄。\r\n"
                                   "請修正或移開 hwhistory.csv 後，再按一次「資料列管」。\r\n"
-                                  "原因：第 5 行的欄位數不是 4 個")
+                                  "原因：第 5 行應有 4 個欄位")
                  : QStringLiteral("無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
                                   "今天的資料已登錄在 hwdata.csv，歷史紀錄維持原狀。\r\n"
-                                  "原因：第 5 行的欄位數不是 4 個"));
+                                  "原因：第 5 行應有 4 個欄位"));
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden),
              QStringList({"hwdata.csv", "hwhistory.csv"}));
 }
