@@ -62,7 +62,8 @@ constexpr double kSizes[] = {0, 1, 600, 3000, 9000, 15000, 60000, 1e7, 1e300};
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 5) return 0;
     const auto range = HistoryView::Range(data[0] % 4);
-    const HistoryChart::Method method{data[1] % 4, static_cast<std::int8_t>(data[2])};
+    const HistoryChart::Method method{static_cast<Sex>(data[1] % 4),
+                                      static_cast<std::int8_t>(data[2])};
     const bool trend = data[3] & 1;
     const double width = kSizes[(data[4] & 0x0F) % std::size(kSizes)];
     const double height = kSizes[(data[4] >> 4) % std::size(kSizes)];
