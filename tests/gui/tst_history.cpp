@@ -112,6 +112,7 @@ private slots:
     void historyFollowsARecording();
     void historyTakesNewSettings();
     void historyUnreadableOrEmpty();
+    void historyOfNoWeighingRefused();
     void historyChartSaved();
     void historyWindowStandsAlone();
     void historyKeys_data();
@@ -598,6 +599,37 @@ void TestHistory::historyUnreadableOrEmpty() {
     }
     QVERIFY(said);
     QVERIFY(!GuiTest::Control<QComboBox>(w, "cboLog")->isVisible());
+}
+
+// A weight of 2^53 kg with neither limit mode: Ctrl+H names the line at once instead of
+// stepping weight ticks that no longer change; so with every value outside the bounds.
+void TestHistory::historyOfNoWeighingRefused() {
+    const auto restore = qScopeGuard([kept = Star::Live()] { Star::Live() = kept; });
+    Star::Live().Normal = "X";
+    const struct {
+        const char* Line;
+        const char* Problem;
+    } cases[] = {
+        {"2026-12-20,170,9007199254740992,1", "第 3 行的體重不在 1 至 500 公斤之間"},
+        {"2026-12-20,170,0,1", "第 3 行的體重不在 1 至 500 公斤之間"},
+        {"2026-12-20,170,99999,1", "第 3 行的體重不在 1 至 500 公斤之間"},
+        {"2026-12-20,17,62,1", "第 3 行的身高不在 50 至 300 公分之間"},
+    };
+    for (const auto& c : cases) {
+        QVERIFY(TestFiles::WriteFile(
+            kHistoryFile, QByteArray("date,height_cm,weight_kg,log\r\n2026-12-19,170,62,1\r\n") +
+                              c.Line + "\r\n"));
+        QElapsedTimer clock;
+        clock.start();
+        frmHistory* w = OpenHistory();
+        QVERIFY(w);
+        w->Reload();
+        QVERIFY(clock.elapsed() < 1000);
+        auto* message = GuiTest::Control<QLabel>(w, "lblMessage");
+        QVERIFY(message->isVisible());
+        QVERIFY2(message->text().contains(QString::fromUtf8(c.Problem)),
+                 qPrintable(message->text()));
+    }
 }
 
 void TestHistory::historyChartSaved() {
