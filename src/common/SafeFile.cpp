@@ -360,6 +360,54 @@ std::optional<std::vector<QByteArray>> ReadLeadingLines(const QString& path, Rea
     return lines;
 }
 
+std::optional<QByteArray> ReadWhole(const QString& path, qint64 maxBytes) {
+    t_lastError = 0;
+    const QByteArray native = Native(path);
+    struct stat named {};
+    // As ReadLeadingLines: looked at first, then opened without blocking.
+    if (KindOf(native, named) != Kind::Regular) return std::nullopt;
+    const Descriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.Get() < 0) {
+        NoteError();
+        return std::nullopt;
+    }
+    struct stat opened {};
+    if (::fstat(fd.Get(), &opened) != 0) {
+        NoteError();
+        return std::nullopt;
+    }
+    if (!S_ISREG(opened.st_mode) || opened.st_size > maxBytes) return std::nullopt;
+    const int flags = ::fcntl(fd.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        NoteError();
+        return std::nullopt;
+    }
+    // One read for a file that keeps its size; a file that grows meanwhile is read on to
+    // the bound and no further.
+    QByteArray data;
+    data.resize(qsizetype(opened.st_size) + 1);
+    qsizetype have = 0;
+    for (;;) {
+        if (have == data.size()) {
+            if (have > maxBytes) return std::nullopt;
+            data.resize(qsizetype(std::min<qint64>(have + kChunkBytes, maxBytes + 1)));
+        }
+        ssize_t got;
+        do {
+            got = ::read(fd.Get(), data.data() + have, size_t(data.size() - have));
+        } while (got < 0 && errno == EINTR);
+        if (got < 0) {
+            NoteError();
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        have += qsizetype(got);
+    }
+    if (have > maxBytes) return std::nullopt;
+    data.resize(have);
+    return data;
+}
+
 int LastError() {
     return t_lastError;
 }

@@ -49,7 +49,11 @@ struct ReadLimits {
 // lines run past the byte bound.
 std::optional<std::vector<QByteArray>> ReadLeadingLines(const QString& path, ReadLimits limits);
 
-// Why the last WriteWhole or ReadLeadingLines of this thread failed: the errno of the system
+// The whole file as its bytes. nullopt as for ReadLeadingLines, or when the file is longer
+// than maxBytes.
+std::optional<QByteArray> ReadWhole(const QString& path, qint64 maxBytes = kMaxReadBytes);
+
+// Why the last WriteWhole, ReadLeadingLines or ReadWhole of this thread failed: the errno of the system
 // call that failed, or 0 when none did (a file that is not a regular one, a byte bound passed)
 // or the call succeeded.
 int LastError();
