@@ -286,7 +286,11 @@ std::size_t FieldCount(std::string_view line, char delimiter) {
 // brackets and dots.
 std::string NameKey(std::string_view name) {
     std::string key;
-    for (char c : Trimmed(name)) {
+    std::string text(Trimmed(name));
+    for (const std::string_view wide : {"（", "）"}) {
+        for (std::size_t at; (at = text.find(wide)) != std::string::npos;) text.erase(at, wide.size());
+    }
+    for (char c : text) {
         if (c == ' ' || c == '_' || c == '-' || c == '(' || c == ')' || c == '[' || c == ']' ||
             c == '.')
             continue;
@@ -378,7 +382,9 @@ QString LineText(int line, const QString& what) {
 std::optional<QByteArray> Decode(const QByteArray& bytes, QString& encoding, QString& problem) {
     const auto decodeWith = [&](QStringDecoder decoder, const QByteArray& data) {
         const QString text = decoder.decode(data);
-        if (decoder.hasError() || text.contains(QChar::ReplacementCharacter)) {
+        // Qt's UTF-16 decoder lets a lone surrogate through.
+        if (decoder.hasError() || text.contains(QChar::ReplacementCharacter) ||
+            !QStringView(text).isValidUtf16()) {
             return std::optional<QByteArray>();
         }
         return std::optional<QByteArray>(text.toUtf8());
