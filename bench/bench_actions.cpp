@@ -14,12 +14,12 @@
 #include <QTemporaryDir>
 
 #include "assessment/AnalysisCommand.h"
-#include "weightlog/ControlChart.h"
 #include "chart/widgets/ChartSurface.h"
 #include "common/SafeFile.h"
 #include "history/HistoryFile.h"
 #include "mainwindow/frmVorn.h"
 #include "settings/Star.h"
+#include "weightlog/ControlChart.h"
 #include "weightlog/RecordCommand.h"
 #include "weightlog/WeightLog.h"
 

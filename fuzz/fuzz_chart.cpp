@@ -10,8 +10,8 @@
 
 #include "FuzzSupport.h"
 #include "assessment/AnalysisCommand.h"
-#include "weightlog/ControlChart.h"
 #include "settings/Star.h"
+#include "weightlog/ControlChart.h"
 #include "weightlog/WeightLog.h"
 
 namespace {

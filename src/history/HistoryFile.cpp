@@ -11,6 +11,7 @@
 #include "common/NumberText.h"
 #include "common/Rounding.h"
 #include "common/SafeFile.h"
+#include "weightlog/WeightLog.h"
 
 namespace {
 
@@ -158,6 +159,46 @@ int HistoryRead::CurrentLog() const {
 QString HistorySystemProblem(int error) {
     if (error == 0) return QStringLiteral("系統未提供原因");
     return QStringLiteral("系統訊息：%1").arg(qt_error_string(error));
+}
+
+int CurrentLogOf(const std::vector<HistoryEntry>& history,
+                 const std::vector<HistoryEntry>& logged) {
+    int highest = 0;
+    for (const HistoryEntry& e : history) highest = std::max(highest, e.Log);
+    if (logged.empty()) return std::max(highest, 1);
+    const bool ordered = std::is_sorted(history.begin(), history.end(), Earlier);
+    int known = 0;
+    for (const HistoryEntry& e : logged) {
+        const auto same = [&e](const HistoryEntry& h) {
+            return h.Date == e.Date && h.Height == e.Height && h.Weight == e.Weight;
+        };
+        if (ordered) {
+            // By date, then log: the entries of that date lie together, the highest log last.
+            auto at =
+                std::lower_bound(history.begin(), history.end(), e.Date,
+                                 [](const HistoryEntry& h, const QDate& d) { return h.Date < d; });
+            for (; at != history.end() && at->Date == e.Date; ++at) {
+                if (same(*at)) known = std::max(known, at->Log);
+            }
+        } else {
+            for (const HistoryEntry& h : history) {
+                if (same(h)) known = std::max(known, h.Log);
+            }
+        }
+    }
+    if (known != 0) return known;
+    if (highest == 0) return 1;
+    // None of its days reached the history (its saves failed or were cut off). Never another
+    // person's entries under an older log: the log's first day is told apart from the
+    // highest log's last by the rule that asks for a new log.
+    const auto first = std::min_element(
+        logged.begin(), logged.end(),
+        [](const HistoryEntry& a, const HistoryEntry& b) { return a.Date < b.Date; });
+    const HistoryEntry* last = nullptr;
+    for (const HistoryEntry& e : history) {
+        if (e.Log == highest && (!last || last->Date < e.Date)) last = &e;
+    }
+    return AnotherPerson(last->Height, first->Height) ? highest + 1 : highest;
 }
 
 HistoryRead ReadHistory(const QString& path) {
@@ -336,22 +377,26 @@ HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path) {
         save.Problem = QStringLiteral("今天的日期不在 1 至 9999 年之間");
         return save;
     }
-    const int current = read.CurrentLog();
     std::vector<HistoryEntry> logged;
     // A log date before year 1 (an edited "-001/01/01") has no place in the file's form.
     for (const HistoryEntry& e : update.Logged) {
-        if (Writable(e.Date)) logged.push_back({e.Date, e.Height, e.Weight, current});
+        if (Writable(e.Date)) logged.push_back(e);
     }
+    // Each entry under the log that hwdata.csv holds, not simply the highest number.
+    const int current = CurrentLogOf(read.Entries, logged);
+    for (HistoryEntry& e : logged) e.Log = current;
     std::vector<HistoryEntry> entries = MergeHistory(read.Entries, logged);
 
+    int highest = 0;
+    for (const HistoryEntry& e : entries) highest = std::max(highest, e.Log);
+    HistoryEntry today = update.Today;
+    // The first log of an empty history is log 1, even when it starts with a new log.
+    today.Log = update.NewLog ? std::max(highest + 1, 1) : current;
     // Only an edited file comes here; a log number past the bound could not be read back.
-    if (update.NewLog && current == kMaxLog) {
+    if (today.Log > kMaxLog || current > kMaxLog) {
         save.Problem = QStringLiteral("紀錄編號已達上限 %1").arg(kMaxLog);
         return save;
     }
-    HistoryEntry today = update.Today;
-    // The first log of an empty history is log 1, even when it starts with a new log.
-    today.Log = update.NewLog && !entries.empty() ? current + 1 : current;
     // Today's entry is what hwdata.csv now holds for today: it takes the place of an entry of
     // the same day and log, which is there only when hwdata.csv was edited since.
     const auto at = std::lower_bound(entries.begin(), entries.end(), today, Earlier);

@@ -40,6 +40,15 @@ QByteArray HistoryBytes(const std::vector<HistoryEntry>& entries);
 // The system's text for an errno, for the user; 0 says that the system gave no reason.
 QString HistorySystemProblem(int error);
 
+// The log number of the log that hwdata.csv holds, told by its content, so that hwdata.csv
+// keeps its form: `logged` is what hwdata.csv holds (its Log unused), `history` what the
+// history holds. The log of an entry the history holds with the same date, height and weight
+// is that log (the highest such one when several are). A log none of whose entries the history
+// holds never reached it: it is the highest log when its first day's height fits that log's
+// last by the new-log rule, else a new log with the next number. An empty log belongs to the
+// highest log (1 for an empty history).
+int CurrentLogOf(const std::vector<HistoryEntry>& history, const std::vector<HistoryEntry>& logged);
+
 // `history` with the entries of `added` that it lacks: an entry whose date `history` already
 // holds within the same log is left out, so what was recorded first is what stays.
 std::vector<HistoryEntry> MergeHistory(std::vector<HistoryEntry> history,

@@ -7,8 +7,8 @@
 #include <QObject>
 #include <QPointer>
 
-#include "history/HistoryChart.h"
 #include "chart/widgets/ChartPicture.h"
+#include "history/HistoryChart.h"
 #include "history/widgets/frmHistory.h"
 #include "widgets/SaveDialog.h"
 
@@ -26,6 +26,7 @@ class MainMenu : public QObject {
 public:
     MainMenu(QWidget* window, ChartSurface* chart, QWidget* resultBox,
              std::function<HistoryChart::Method()> method, std::function<QDate()> today);
+    ~MainMenu() override;
 
     // After "開始繪製": what the surface now shows is the chart to save.
     void NoteChartDrawn();
@@ -37,6 +38,9 @@ public:
     QAction* SaveChartAction() const { return m_saveChart; }
     frmHistory* HistoryWindow() const { return m_window; }
     const ChartPicture& LastChart() const { return m_lastChart; }
+    // The main window's actions with a shortcut that work from the history window too
+    // (Ctrl+H, Ctrl+E and whatever else the main window gets), all but its chart's save.
+    QList<QAction*> ProgramActions() const;
 
     // Seam for tests: the save dialogs and the warnings, here and in the history window.
     SaveDialog Dialog = SaveDialog::Standard();

@@ -15,13 +15,13 @@
 #include <QTextEdit>
 
 #include "assessment/AnalysisCommand.h"
-#include "weightlog/ControlChart.h"
 #include "chart/widgets/ChartSurface.h"
 #include "common/Twips.h"
 #include "common/Version.h"
 #include "mainwindow/MainMenu.h"
 #include "settings/Star.h"
 #include "settings/widgets/frmSet.h"
+#include "weightlog/ControlChart.h"
 #include "weightlog/RecordCommand.h"
 #include "widgets/Accessible.h"
 #include "widgets/Announcer.h"

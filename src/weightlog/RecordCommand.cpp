@@ -12,8 +12,6 @@ namespace {
 
 constexpr Rgb kRefusalColor{255, 0, 0};
 constexpr int kDayRule = 1;
-constexpr double kUpperHeightFactor = 1.02;
-constexpr double kLowerHeightFactor = 0.985;
 
 const QString kDateForm = QStringLiteral("yyyy/MM/dd");
 
@@ -42,11 +40,6 @@ bool AlreadyRecorded(const QByteArray& logDate, const QDate& today) {
     if (logDate == "0") return false;
     const QDate date = LogDateOf(logDate);
     return date.isValid() && date.daysTo(today) < kDayRule;
-}
-
-bool AnotherPerson(double loggedHeight, double height) {
-    return loggedHeight > height * kUpperHeightFactor ||
-           (loggedHeight != 0 && loggedHeight < height * kLowerHeightFactor);
 }
 
 // After 9999-12-31 the form has five digits of year, which no later click can read back:

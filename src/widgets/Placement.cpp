@@ -26,3 +26,10 @@ QPoint CornerOnScreen(const QWidget* reference, QPoint corner, QSize clientSize)
     const QRect frame(corner, clientSize + decorations);
     return FitIntoArea(frame, AvailableArea(reference)).topLeft();
 }
+
+QPoint BesideOnScreen(const QWidget* main, QSize clientSize) {
+    const QSize decorations = main->frameGeometry().size() - main->size();
+    // A few pixels apart, so that the two frames read as two windows.
+    constexpr int kGap = 8;
+    return BesideInArea(main->frameGeometry(), clientSize + decorations, AvailableArea(main), kGap);
+}

@@ -14,3 +14,7 @@ void KeepOnScreen(QWidget* window);
 // to lie within the available area of `reference`'s screen. The window is taken to have the
 // same decorations as `reference`, whose frame is known while the new one is not yet shown.
 QPoint CornerOnScreen(const QWidget* reference, QPoint corner, QSize clientSize);
+
+// The outer top-left corner for a window of `clientSize` beside `main`, within the available
+// area of `main`'s screen (BesideInArea), with `main`'s decorations.
+QPoint BesideOnScreen(const QWidget* main, QSize clientSize);

@@ -48,6 +48,17 @@ QByteArray LoggedRun(int first, int count, const char* weight = "60") {
     return lines;
 }
 
+// The history's entries as "yyyy-mm-dd,height,weight,log" lines.
+std::vector<HistoryEntry> Held(const QByteArray& lines) {
+    std::vector<HistoryEntry> held;
+    for (const QByteArray& line : lines.split('\n')) {
+        if (line.trimmed().isEmpty()) continue;
+        const QList<QByteArray> f = line.trimmed().split(',');
+        held.push_back(Entry(f[0].constData(), f[1].toDouble(), f[2].toFloat(), f[3].toInt()));
+    }
+    return held;
+}
+
 }  // namespace
 
 class TestHistoryFile : public QObject {
@@ -63,6 +74,8 @@ private slots:
     void refusedLines();
     void outOfOrderIsSorted();
     void currentLog();
+    void currentLogOf_data();
+    void currentLogOf();
     void merge_data();
     void merge();
     void unreadableHistoryUntouched();
@@ -234,6 +247,55 @@ void TestHistoryFile::currentLog() {
     QCOMPARE(read.CurrentLog(), 3);
 }
 
+void TestHistoryFile::currentLogOf_data() {
+    QTest::addColumn<QByteArray>("history");
+    QTest::addColumn<QByteArray>("logged");
+    QTest::addColumn<int>("expected");
+    const QByteArray a = "2026-12-20,170,62.4,1\n2026-12-21,170,62.5,1\n";
+    QTest::newRow("nothing anywhere") << QByteArray() << QByteArray() << 1;
+    QTest::newRow("a log, no history yet") << QByteArray() << LoggedRun(1, 30) << 1;
+    QTest::newRow("empty log: the highest") << a + "2026-12-22,150,45,2\n" << QByteArray() << 2;
+    QTest::newRow("the log the history knows") << a << QByteArray("2026-12-21,170,62.5\n") << 1;
+    // A new log whose first save never reached the history: B is not A.
+    QTest::newRow("a new log the history missed")
+        << a << QByteArray("2026-12-23,150,45.5\n2026-12-22,150,45\n") << 2;
+    QTest::newRow("days the history missed after one it holds")
+        << a << QByteArray("2026-12-23,170,62.9\n2026-12-22,170,62.7\n2026-12-21,170,62.5\n") << 1;
+    // hwdata.csv holds the first person's log again, though a later log exists.
+    QTest::newRow("an older log") << a + "2026-12-22,150,45,2\n"
+                                  << QByteArray("2026-12-22,170,62.6\n2026-12-21,170,62.5\n") << 1;
+    QTest::newRow("the same date in two logs")
+        << QByteArray("2026-12-20,170,62.4,1\n2026-12-20,150,45,2\n")
+        << QByteArray("2026-12-20,170,62.4\n") << 1;
+    QTest::newRow("the same day in two logs: the later")
+        << QByteArray("2026-12-20,170,62.4,1\n2026-12-20,170,62.4,3\n")
+        << QByteArray("2026-12-20,170,62.4\n") << 3;
+    // Days the history missed, of the same person: a log edited by hand, or one that began
+    // after hwdata.csv was removed.
+    QTest::newRow("a date held with another weight only")
+        << a << QByteArray("2026-12-21,170,70\n") << 1;
+    QTest::newRow("unknown days of the same height")
+        << a << QByteArray("2026-12-23,171,62.5\n2026-12-22,170,62\n") << 1;
+    // The new-log rule on the log's first day against the highest log's last day.
+    QTest::newRow("a first day 2 % taller")
+        << a << QByteArray("2026-12-23,150,45\n2026-12-22,173.5,62\n") << 2;
+    QTest::newRow("the highest log's last day decides")
+        << QByteArray("2026-12-20,150,45,2\n2026-12-21,170,62.4,1\n")
+        << QByteArray("2026-12-22,170,62\n") << 3;
+    QTest::newRow("history out of date order")
+        << QByteArray("2026-12-21,150,45,2\n2026-12-20,170,62.4,1\n")
+        << QByteArray("2026-12-20,170,62.4\n") << 1;
+    QTest::newRow("the last log number") << QByteArray("2026-12-20,170,62.4,999999999\n")
+                                         << QByteArray("2026-12-20,170,62.4\n") << 999999999;
+}
+
+void TestHistoryFile::currentLogOf() {
+    QFETCH(QByteArray, history);
+    QFETCH(QByteArray, logged);
+    QFETCH(int, expected);
+    QCOMPARE(CurrentLogOf(Held(history), Days(logged)), expected);
+}
+
 void TestHistoryFile::merge_data() {
     QTest::addColumn<QByteArray>("history");  // null: no file
     QTest::addColumn<QByteArray>("logged");   // the log's readable days before the recording
@@ -301,6 +363,26 @@ void TestHistoryFile::merge_data() {
     QTest::newRow("today already in the history")
         << h + Run(1, 31, 1) << LoggedRun(1, 30) << QByteArray("2024-03-31,170,62") << false
         << h + Run(1, 30, 1) + "2024-03-31,170,62,1\r\n";
+    // A new log whose save the history missed: its days and today's go under its own number.
+    QTest::newRow("a new log the history missed")
+        << h + "2026-12-20,170,62.4,1\r\n2026-12-21,170,62.5,1\r\n"
+        << QByteArray("2026-12-22,150,45\n") << QByteArray("2026-12-23,150,45.5") << false
+        << h + "2026-12-20,170,62.4,1\r\n2026-12-21,170,62.5,1\r\n2026-12-22,150,45,2\r\n"
+               "2026-12-23,150,45.5,2\r\n";
+    // hwdata.csv holds the second log while the history holds a later one: its days stay in it.
+    QTest::newRow("an older log than the highest")
+        << h + "2026-12-20,170,62.4,1\r\n2026-12-20,150,45,2\r\n"
+        << QByteArray("2026-12-20,170,62.4\n") << QByteArray("2026-12-21,170,62.5") << false
+        << h + "2026-12-20,170,62.4,1\r\n2026-12-20,150,45,2\r\n2026-12-21,170,62.5,1\r\n";
+    QTest::newRow("beside the last log number")
+        << h + "2026-12-20,170,62.4,1\r\n2026-12-20,150,45,999999999\r\n"
+        << QByteArray("2026-12-20,170,62.4\n") << QByteArray("2026-12-21,170,62.5") << false
+        << h + "2026-12-20,170,62.4,1\r\n2026-12-20,150,45,999999999\r\n"
+               "2026-12-21,170,62.5,1\r\n";
+    QTest::newRow("new log after an unknown one")
+        << h + "2026-12-20,170,62.4,1\r\n"
+        << QByteArray("2026-12-21,150,45\n") << QByteArray("2026-12-22,180,80") << true
+        << h + "2026-12-20,170,62.4,1\r\n2026-12-21,150,45,2\r\n2026-12-22,180,80,3\r\n";
     QTest::newRow("spreadsheet form written back plain")
         << QByteArray("\xEF\xBB\xBF\"date\",height_cm,weight_kg,log\n\"2024-03-01\",170,60,1\n\n")
         << QByteArray() << QByteArray("2024-03-02,170,62") << false

@@ -19,7 +19,7 @@ bool ExportHistory(QWidget* parent, const SaveDialog& dialog, const QDate& today
     // Read first: a history that cannot be read is said so before any dialog opens.
     const HistoryRead read = ReadHistory(historyPath);
     if (!read.Ok) {
-        dialog.Warn(parent, QStringLiteral("無法讀取歷史紀錄 %1，紀錄未匯出!!\r\n%2")
+        dialog.Warn(parent, QStringLiteral("無法讀取歷史紀錄檔 %1，紀錄未匯出!!\r\n%2")
                                 .arg(kHistoryFile, read.Problem));
         return false;
     }
