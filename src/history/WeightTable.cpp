@@ -399,7 +399,7 @@ std::optional<QByteArray> Decode(const QByteArray& bytes, QString& encoding, QSt
         return text;
     }
     QByteArray body = bytes;
-    const bool bom = body.startsWith("﻿");
+    const bool bom = body.startsWith("\xEF\xBB\xBF");
     if (bom) body.remove(0, 3);
     // A text file holds no NUL; an image, an archive or a UTF-16 file without a BOM does.
     if (body.contains('\0')) {
