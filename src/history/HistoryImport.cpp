@@ -80,15 +80,13 @@ ImportResult PlanImport(const std::vector<HistoryEntry>& history, int currentLog
         if (!newest.first.isValid() || e.Date >= newest.first) newest = {e.Date, e.Height};
     }
 
-    for (const WeightTable::Unreadable& bad : table.Bad) result.Lines.push_back(bad);
-    result.Unreadable = int(table.Bad.size());
+    result.Bad = table.Bad;
 
     // The rows that may go in, by log and date.
     std::map<std::pair<int, QDate>, std::vector<const Row*>> days;
     for (const Row& row : table.Rows) {
         if (row.Date > today) {
-            result.Lines.push_back({row.Line, LineText(row.Line, QStringLiteral("日期在今天之後"))});
-            ++result.Unreadable;
+            result.Bad.push_back({row.Line, LineText(row.Line, QStringLiteral("日期在今天之後"))});
             continue;
         }
         days[{ownLogs ? row.Log : target, row.Date}].push_back(&row);
@@ -134,6 +132,7 @@ ImportResult PlanImport(const std::vector<HistoryEntry>& history, int currentLog
         if (at == held.end()) {
             ++result.Added;
             entries.push_back(entry);
+            result.Inserted.push_back(entry);
             continue;
         }
         HistoryEntry& old = entries[at->second];
@@ -148,8 +147,10 @@ ImportResult PlanImport(const std::vector<HistoryEntry>& history, int currentLog
             result.Lines.push_back(
                 {taken.Line, LineText(taken.Line, QStringLiteral("不同，已取代紀錄中的 %1")
                                                       .arg(Kilograms(double(old.Weight))))});
+            result.Removed.push_back(old);
             // A row without a height of its own keeps the height recorded that day.
             old = {old.Date, taken.Height != 0 ? taken.Height : old.Height, entry.Weight, log};
+            result.Inserted.push_back(old);
         } else {
             result.Lines.push_back(
                 {taken.Line, LineText(taken.Line, QStringLiteral("不同，保留紀錄中的 %1")
@@ -157,6 +158,10 @@ ImportResult PlanImport(const std::vector<HistoryEntry>& history, int currentLog
         }
     }
     std::sort(logs.begin(), logs.end());
+    std::stable_sort(result.Bad.begin(), result.Bad.end(),
+                     [](const auto& a, const auto& b) { return a.Line < b.Line; });
+    result.Unreadable = int(result.Bad.size());
+    result.Lines.insert(result.Lines.end(), result.Bad.begin(), result.Bad.end());
     result.Logs = logs.empty() ? std::vector<int>{target} : logs;
     std::stable_sort(result.Lines.begin(), result.Lines.end(),
                      [](const auto& a, const auto& b) { return a.Line < b.Line; });

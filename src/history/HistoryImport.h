@@ -34,7 +34,11 @@ struct ImportResult {
     std::vector<int> Logs;  // the logs the rows go into
     // Every unreadable, held or different line, in line order: 「第 41 行：已存在」.
     std::vector<WeightTable::Unreadable> Lines;
+    std::vector<WeightTable::Unreadable> Bad;  // of those, the unreadable ones
     std::vector<HistoryEntry> Entries;  // the whole history afterwards, in date order
+    // The change itself: the entries that go (a replaced weight's old entry) and that come.
+    std::vector<HistoryEntry> Removed;
+    std::vector<HistoryEntry> Inserted;
     bool Changes() const { return Added + Replaced > 0; }
     // Something was imported, or every row was already there: what scripts count as done.
     bool Succeeded() const {

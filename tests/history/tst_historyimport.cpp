@@ -137,6 +137,19 @@ void TestHistoryImport::plans() {
     for (const QString& old : Texts(History())) after.removeOne(old);
     QCOMPARE(after, added);
     QCOMPARE(r.Entries.size(), History().size() + std::size_t(r.Added));
+    // The change as a delta: the history without what goes, with what comes, is the result.
+    std::vector<HistoryEntry> applied = History();
+    for (const HistoryEntry& gone : r.Removed) {
+        const auto at = std::find(applied.begin(), applied.end(), gone);
+        QVERIFY(at != applied.end());
+        applied.erase(at);
+    }
+    applied.insert(applied.end(), r.Inserted.begin(), r.Inserted.end());
+    std::sort(applied.begin(), applied.end(), [](const auto& a, const auto& b) {
+        return std::pair(a.Date, a.Log) < std::pair(b.Date, b.Log);
+    });
+    QCOMPARE(applied, r.Entries);
+    QCOMPARE(int(r.Removed.size()), r.Replaced);
     QVERIFY(std::is_sorted(r.Entries.begin(), r.Entries.end(), [](const auto& a, const auto& b) {
         return std::pair(a.Date, a.Log) < std::pair(b.Date, b.Log);
     }));
