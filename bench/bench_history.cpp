@@ -179,7 +179,7 @@ void BM_RecordWith4MiBHistoryOnDisk(benchmark::State& st) {
     const auto never = [] { return false; };
     for (auto _ : st) {
         st.PauseTiming();
-        const bool reset = SafeFile::WriteWhole(historyPath, history);
+        const bool reset = bool(SafeFile::WriteWhole(historyPath, history));
         today = today.addDays(1);
         st.ResumeTiming();
         if (!reset) {

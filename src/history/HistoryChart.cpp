@@ -5,16 +5,18 @@
 #include <cmath>
 #include <limits>
 
-#include "assessment/Methods.h"
 #include "common/NumberText.h"
 #include "common/Rounding.h"
 
 namespace HistoryChart {
 
+using ChartStyle::BackColor;
+using ChartStyle::Is;
+using ChartStyle::kBlack;
+using ChartStyle::kRed;
+
 namespace {
 
-constexpr Rgb kRed{255, 0, 0};
-constexpr Rgb kBlack{0, 0, 0};
 // Room for the weight labels on the left, the dates below and the unit above.
 constexpr double kMarginLeft = 600;
 constexpr double kMarginRight = 150;
@@ -24,22 +26,16 @@ constexpr double kTickLength = 60;
 // A half-width character of the label font, in twips: the labels are digits and "/", so
 // their width is known well enough to centre or right-align them without measuring.
 constexpr double kDigitWidth = 90;
+// The last label ends this far inside the chart's right edge, for faces whose digits are
+// wider than the estimate (Noto Serif CJK's take some 100 twips).
+constexpr double kDigitWidthAtMost = 110;
+constexpr double kEdgeRoom = 45;
 // Labels keep this much space between them at least.
 constexpr double kDateLabelSpace = 900;
 constexpr double kWeightLabelSpace = 300;
 
 float At(double twips) {
-    if (!std::isfinite(twips)) return 0;
-    constexpr double kMax = static_cast<double>(std::numeric_limits<float>::max());
-    return Rounding::ToSingle(std::clamp(twips, -kMax, kMax));
-}
-
-bool Is(const QByteArray& text, const char* value) {
-    return text == value;
-}
-
-Rgb BackColor(const Star::ChartSettings& s) {
-    return FormColor(s.BackRed, s.BackGreen, s.BackBlue);
+    return ChartStyle::Coordinate(twips);
 }
 
 QDate MonthStart(const QDate& d) {
@@ -49,27 +45,7 @@ QDate MonthStart(const QDate& d) {
 }  // namespace
 
 Limits LimitsFor(const Star::ChartSettings& settings, const Method& method, double newestHeight) {
-    Limits l;
-    l.Custom = Is(settings.Normal, "M");
-    l.Standard = Is(settings.Normal, "A");
-    if (l.Custom) {
-        l.Upper = settings.UpLine;
-        l.Lower = settings.DownLine;
-    } else if (l.Standard) {
-        AssessmentState state;
-        state.Sex = method.Sex;
-        state.Height = newestHeight;
-        // The golden ratio gives no ideal weight; the chart view's list starts with the
-        // standard method, which is what it falls back to.
-        if (!RunIdealWeightMethod(method.Index, state)) RunIdealWeightMethod(0, state);
-        CalcWeightBands(state.IdealWeight, state.UpperStandard, state.LowerStandard,
-                        state.UpperHeavy, state.LowerThin);
-        l.Upper = state.UpperStandard;
-        l.Lower = state.LowerStandard;
-        l.Ideal = state.IdealWeight;
-    }
-    l.Perfect = Is(settings.VornLine, "Y") && l.Standard;
-    return l;
+    return ChartStyle::ChooseLimits(settings, method.Sex, newestHeight, method.Index);
 }
 
 Geometry::Geometry(double width, double height, const HistoryView::Selection& s,
@@ -89,14 +65,7 @@ Geometry::Geometry(double width, double height, const HistoryView::Selection& s,
         top = std::max(top, static_cast<double>(e.Weight));
         bottom = std::min(bottom, static_cast<double>(e.Weight));
     }
-    if (limits.Any()) {
-        top = std::max(top, limits.Upper);
-        bottom = std::min(bottom, limits.Lower);
-    }
-    if (limits.Perfect) {
-        top = std::max(top, limits.Ideal);
-        bottom = std::min(bottom, limits.Ideal);
-    }
+    limits.Widen(top, bottom);
     m_high = top + 1;
     m_low = bottom - 1;
     if (!(m_high > m_low) || !std::isfinite(m_high - m_low)) {
@@ -201,7 +170,7 @@ Rgb AxisColor(const Star::ChartSettings& s) {
 void DrawMessage(Canvas& canvas, const Star::ChartSettings& settings, const QString& message) {
     canvas.SetBackColor(BackColor(settings));
     canvas.Clear();
-    canvas.DrawText(0, 0, 10, kRed, message);
+    canvas.DrawText(0, 0, ChartStyle::kMessageFontSize, kRed, message);
 }
 
 void Draw(Canvas& canvas, double width, double height, const HistoryView::Selection& s,
@@ -220,7 +189,8 @@ void Draw(Canvas& canvas, double width, double height, const HistoryView::Select
     for (const Tick& t : g.DateTicks()) {
         canvas.DrawLine(At(t.At), At(g.Bottom()), At(t.At), At(g.Bottom() + kTickLength), axis);
         const double half = kDigitWidth * t.Label.size() / 2;
-        const double x = std::clamp(t.At - half, 0.0, std::max(0.0, width - 2 * half));
+        const double widest = kDigitWidthAtMost * t.Label.size() + kEdgeRoom;
+        const double x = std::clamp(t.At - half, 0.0, std::max(0.0, width - widest));
         canvas.DrawText(At(x), At(g.Bottom() + kTickLength + 30), kLabelFontSize, axis, t.Label);
     }
     for (const Tick& t : g.WeightTicks()) {
@@ -232,20 +202,20 @@ void Draw(Canvas& canvas, double width, double height, const HistoryView::Select
 
     // Limits and the perfect value across the band.
     if (Is(settings.ShowNormal, "Y") && limits.Any()) {
-        const Rgb color = FormColor(settings.VornRed, settings.VornGreen, settings.VornBlue);
+        const Rgb color = ChartStyle::LimitColor(settings);
         for (double limit : {limits.Upper, limits.Lower}) {
             canvas.DrawLine(At(g.Left()), At(g.Y(limit)), At(g.Right()), At(g.Y(limit)), color);
         }
     }
     if (limits.Perfect) {
-        const Rgb color = FormColor(settings.NiceRed, settings.NiceGreen, settings.NiceBlue);
+        const Rgb color = ChartStyle::PerfectColor(settings);
         canvas.DrawLine(At(g.Left()), At(g.Y(limits.Ideal)), At(g.Right()), At(g.Y(limits.Ideal)),
                         color);
     }
 
     // Joining lines only between successive days: a day without an entry stays a gap.
     if (Is(settings.LinkAllPoint, "Y")) {
-        const Rgb color = FormColor(settings.LinkRed, settings.LinkGreen, settings.LinkBlue);
+        const Rgb color = ChartStyle::LinkColor(settings);
         for (std::size_t i = 1; i < s.Entries.size(); ++i) {
             const HistoryEntry& a = s.Entries[i - 1];
             const HistoryEntry& b = s.Entries[i];
@@ -266,8 +236,9 @@ void Draw(Canvas& canvas, double width, double height, const HistoryView::Select
     for (const HistoryEntry& e : s.Entries) {
         const float x = At(g.X(e.Date));
         const float y = At(g.Y(static_cast<double>(e.Weight)));
-        canvas.DrawCircle(x, y, kDotRadius, kBlack, true);
-        if (mark && limits.Out(e.Weight)) canvas.DrawCircle(x, y, kRingRadius, kRed, false);
+        canvas.DrawCircle(x, y, ChartStyle::kDotRadius, kBlack, true);
+        if (mark && limits.Out(e.Weight))
+            canvas.DrawCircle(x, y, ChartStyle::kRingRadius, kRed, false);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "chart/Canvas.h"
+#include "chart/ChartStyle.h"
 #include "history/HistoryView.h"
 #include "settings/Star.h"
 
@@ -21,20 +22,7 @@ struct Method {
 };
 
 // The limits as the main chart computes them, for the newest entry's height.
-struct Limits {
-    bool Custom = false;    // "自訂"
-    bool Standard = false;  // "標準值"
-    double Upper = 0;
-    double Lower = 0;
-    double Ideal = 0;
-    bool Perfect = false;  // the perfect-value line is drawn
-    bool Any() const { return Custom || Standard; }
-    // Strict, as on the main chart: a weight equal to a limit lies within.
-    bool Out(float weight) const {
-        const double w = static_cast<double>(weight);
-        return Any() && (w > Upper || w < Lower);
-    }
-};
+using Limits = ChartStyle::Limits;
 Limits LimitsFor(const Star::ChartSettings& settings, const Method& method, double newestHeight);
 
 struct Tick {
@@ -65,8 +53,6 @@ private:
 };
 
 inline constexpr int kLabelFontSize = 9;
-inline constexpr float kDotRadius = 15;
-inline constexpr float kRingRadius = 50;
 
 // The trend's own colour, which the settings do not hold: dark violet, or light on a dark
 // background.

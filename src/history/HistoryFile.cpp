@@ -6,13 +6,11 @@
 #include <climits>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "common/NumberText.h"
 #include "common/Rounding.h"
 #include "common/SafeFile.h"
-#include "weightlog/WeightLog.h"
 
 namespace {
 
@@ -20,9 +18,13 @@ constexpr std::string_view kHeader = "date,height_cm,weight_kg,log";
 constexpr int kFields = 4;
 // Nine digits: far beyond any count of new logs, and the next one still fits an int.
 constexpr int kMaxLog = 999'999'999;
+// The history's bounds: wider than the main window's input rule, so that old hand-kept data
+// still fits, and narrow enough that no value makes the chart's scale meaningless.
+constexpr double kLowestHeight = 50;
+constexpr double kHighestHeight = 300;
+constexpr double kLowestWeight = 1;
+constexpr double kHighestWeight = 500;
 
-// Every line of the file: the byte bound is what stops a read, never a count of lines.
-constexpr int kNoLineLimit = INT_MAX;
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -306,7 +308,7 @@ std::optional<HistoryEntry> PlainLine(std::string_view text, DayCache& days,
         if (!IsDigit(c)) return std::nullopt;
         log = log * 10 + (c - '0');
     }
-    if (log < 1) return std::nullopt;
+    if (log < 1 || !HistoryWeighing(*lastHeight, *weight)) return std::nullopt;
     return HistoryEntry{*date, *lastHeight, Rounding::ToSingle(*weight), log};
 }
 
@@ -340,7 +342,7 @@ std::optional<HistoryRead> ReadEntries(std::string_view all, bool everyEnd) {
 
     const std::optional<char> delimiter = HeaderDelimiter(nextLine());
     if (!delimiter) {
-        return Refused(1, QStringLiteral("不是標題列 %1")
+        return Refused(1, QStringLiteral("應為標題列 %1")
                               .arg(QLatin1String(kHeader.data(), qsizetype(kHeader.size()))));
     }
     const bool decimalComma = *delimiter == ';';
@@ -382,7 +384,7 @@ std::optional<HistoryRead> ReadEntries(std::string_view all, bool everyEnd) {
         std::string_view f[kFields];
         if (!SplitFields(text, f, *delimiter)) {
             badLine = line;
-            badWhat = QStringLiteral("的欄位數不是 %1 個").arg(kFields);
+            badWhat = QStringLiteral("應有 %1 個欄位").arg(kFields);
             break;
         }
         const auto date = ParseLenientDate(f[0], days);
@@ -394,11 +396,15 @@ std::optional<HistoryRead> ReadEntries(std::string_view all, bool everyEnd) {
         const auto weight = number(f[2]);
         const auto log = ParseLog(f[3]);
         if (!date) {
-            badWhat = QStringLiteral("的日期無法讀取");
+            badWhat = QStringLiteral("的日期格式不正確");
         } else if (!height || !weight) {
-            badWhat = QStringLiteral("的數字無法讀取");
+            badWhat = QStringLiteral("的身高或體重格式不正確");
+        } else if (!HistoryWeighing(*height, kLowestWeight)) {
+            badWhat = QStringLiteral("的身高不在 50 至 300 公分之間");
+        } else if (!HistoryWeighing(kLowestHeight, *weight)) {
+            badWhat = QStringLiteral("的體重不在 1 至 500 公斤之間");
         } else if (!log) {
-            badWhat = QStringLiteral("的紀錄編號無法讀取");
+            badWhat = QStringLiteral("的紀錄檔編號格式不正確");
         } else {
             const HistoryEntry e{*date, *height, Rounding::ToSingle(*weight), *log};
             if (!entries.empty() && sorted && Earlier(e, entries.back())) sorted = false;
@@ -416,7 +422,7 @@ std::optional<HistoryRead> ReadEntries(std::string_view all, bool everyEnd) {
     const auto duplicate = [&](int later) {
         if (badLine == 0 || later < badLine) {
             badLine = later;
-            badWhat = QStringLiteral("的日期在同一份紀錄中重複");
+            badWhat = QStringLiteral("的日期在同一個紀錄檔中重複");
         }
     };
     if (sorted) {
@@ -451,15 +457,16 @@ std::optional<HistoryRead> ReadEntries(std::string_view all, bool everyEnd) {
 
 }  // namespace
 
+bool HistoryWeighing(double height, double weight) {
+    // Written so that NaN fails.
+    return height >= kLowestHeight && height <= kHighestHeight && weight >= kLowestWeight &&
+           weight <= kHighestWeight;
+}
+
 int HistoryRead::CurrentLog() const {
     int log = 1;
     for (const HistoryEntry& e : Entries) log = std::max(log, e.Log);
     return log;
-}
-
-QString HistorySystemProblem(int error) {
-    if (error == 0) return QStringLiteral("系統未提供原因");
-    return QStringLiteral("系統訊息：%1").arg(qt_error_string(error));
 }
 
 int CurrentLogOf(const std::vector<HistoryEntry>& history,
@@ -504,26 +511,17 @@ int CurrentLogOf(const std::vector<HistoryEntry>& history,
 
 HistoryRead ReadHistory(const QString& path) {
     HistoryRead read;
-    switch (SafeFile::Probe(path)) {
-        case SafeFile::Kind::Missing:
-            read.Ok = true;
-            return read;
-        case SafeFile::Kind::Refused:
-            read.Problem = QStringLiteral("它不是一般的檔案");
-            return read;
-        case SafeFile::Kind::Regular:
-            break;
+    if (SafeFile::Probe(path) == SafeFile::Kind::Missing) {
+        read.Ok = true;
+        return read;
     }
     // The byte bound of every file of the program: a daily line takes some 25 bytes, so
     // 4 MiB holds over four centuries of daily entries (fifty years take about 420 KiB), and
     // a save never writes more, so whatever is saved reads back.
     const auto bytes = SafeFile::ReadWhole(path, SafeFile::kMaxReadBytes);
     if (!bytes) {
-        const int error = SafeFile::LastError();
-        read.Problem =
-            error != 0
-                ? HistorySystemProblem(error)
-                : QStringLiteral("檔案大於 %1 MiB").arg(SafeFile::kMaxReadBytes / (1024 * 1024));
+        read.Error = bytes.Error();
+        read.Problem = FileProblemText(bytes.Error());
         return read;
     }
     const std::string_view all(bytes->constData(), std::size_t(bytes->size()));
@@ -627,61 +625,102 @@ std::vector<HistoryEntry> MergeHistory(std::vector<HistoryEntry> history,
     return history;
 }
 
-HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path) {
-    HistorySave save;
+namespace {
+
+// The history as read, with the logged entries it lacks merged in under their log.
+struct Merged {
+    HistorySave Refusal;  // Problem set when the history is left as it was
+    std::vector<HistoryEntry> Entries;
+    std::size_t Held = 0;  // how many entries the file held
+    int Current = 1;       // the log of hwdata.csv
+};
+
+Merged MergeLogged(const std::vector<HistoryEntry>& loggedDays, const QString& path) {
+    Merged merged;
     HistoryRead read = ReadHistory(path);
     if (!read.Ok) {
-        save.BadLine = read.BadLine;
-        save.Problem = read.Problem;
-        return save;
-    }
-    if (!Writable(update.Today.Date)) {
-        save.Problem = QStringLiteral("今天的日期不在 1 至 9999 年之間");
-        return save;
+        merged.Refusal.BadLine = read.BadLine;
+        merged.Refusal.Problem = read.Problem;
+        return merged;
     }
     std::vector<HistoryEntry> logged;
-    // A log date before year 1 (an edited "-001/01/01") has no place in the file's form.
-    for (const HistoryEntry& e : update.Logged) {
-        if (Writable(e.Date)) logged.push_back(e);
+    // A log date before year 1 (an edited "-001/01/01") has no place in the file's form; an
+    // empty, zero or unreadable number is no weighing.
+    for (const HistoryEntry& e : loggedDays) {
+        if (Writable(e.Date) && HistoryWeighing(e.Height, e.Weight)) logged.push_back(e);
     }
     // Each entry under the log that hwdata.csv holds, not simply the highest number.
-    const int current = CurrentLogOf(read.Entries, logged);
-    for (HistoryEntry& e : logged) e.Log = current;
-    std::vector<HistoryEntry> entries = MergeHistory(std::move(read.Entries), logged);
+    merged.Current = CurrentLogOf(read.Entries, logged);
+    // Only an edited file comes here; a log number past the bound could not be read back.
+    if (merged.Current > kMaxLog) {
+        merged.Refusal.Problem = QStringLiteral("紀錄檔編號已達上限 %1").arg(kMaxLog);
+        return merged;
+    }
+    for (HistoryEntry& e : logged) e.Log = merged.Current;
+    merged.Held = read.Entries.size();
+    merged.Entries = MergeHistory(std::move(read.Entries), logged);
+    return merged;
+}
+
+HistorySave Write(const std::vector<HistoryEntry>& entries, const QString& path,
+                  const QString& modeOf) {
+    HistorySave save;
+    const QByteArray bytes = HistoryBytes(entries);
+    // Never written when it could not be read back.
+    if (bytes.size() > SafeFile::kMaxReadBytes) {
+        save.Problem = FileProblemText(FileError::Because(FileError::Why::WouldBeTooLarge, path));
+        return save;
+    }
+    if (const FileResult written = SafeFile::WriteWhole(path, bytes, modeOf); !written) {
+        save.Problem = FileProblemText(written.Error());
+        return save;
+    }
+    save.Ok = true;
+    return save;
+}
+
+}  // namespace
+
+HistorySave KeepLoggedInHistory(const std::vector<HistoryEntry>& logged, const QString& path,
+                                const QString& modeOf) {
+    const Merged merged = MergeLogged(logged, path);
+    if (!merged.Refusal.Problem.isEmpty()) return merged.Refusal;
+    // Nothing lacking: the file is not touched.
+    if (merged.Entries.size() == merged.Held) return {true, 0, {}, {}};
+    return Write(merged.Entries, path, modeOf);
+}
+
+HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path,
+                          const QString& modeOf) {
+    if (!Writable(update.Today.Date)) {
+        // The history is read first all the same, so that an unreadable one names its line.
+        const HistoryRead read = ReadHistory(path);
+        if (!read.Ok) return {false, read.BadLine, read.Problem, {}};
+        return {false, 0, QStringLiteral("今天的日期不在 1 至 9999 年之間"), {}};
+    }
+    Merged merged = MergeLogged(update.Logged, path);
+    if (!merged.Refusal.Problem.isEmpty()) return merged.Refusal;
+    std::vector<HistoryEntry>& entries = merged.Entries;
 
     int highest = 0;
     for (const HistoryEntry& e : entries) highest = std::max(highest, e.Log);
     HistoryEntry today = update.Today;
     // The first log of an empty history is log 1, even when it starts with a new log.
-    today.Log = update.NewLog ? std::max(highest + 1, 1) : current;
-    // Only an edited file comes here; a log number past the bound could not be read back.
-    if (today.Log > kMaxLog || current > kMaxLog) {
-        save.Problem = QStringLiteral("紀錄編號已達上限 %1").arg(kMaxLog);
-        return save;
+    today.Log = update.NewLog ? std::max(highest + 1, 1) : merged.Current;
+    if (today.Log > kMaxLog) {
+        return {false, 0, QStringLiteral("紀錄檔編號已達上限 %1").arg(kMaxLog), {}};
     }
-    // Today's entry is what hwdata.csv now holds for today: it takes the place of an entry of
-    // the same day and log, which is there only when hwdata.csv was edited since.
+    // The day is there already only when hwdata.csv was removed or edited since, or a second
+    // folder shares the history: what the history recorded stays, and the user hears of it.
+    std::optional<HistoryEntry> kept;
     const auto at = std::lower_bound(entries.begin(), entries.end(), today, Earlier);
     if (at != entries.end() && SameDay(*at, today)) {
-        *at = today;
+        if (at->Height != today.Height || at->Weight != today.Weight) kept = *at;
     } else {
         entries.insert(at, today);
     }
-
-    const QByteArray bytes = HistoryBytes(entries);
-    // Never written when it could not be read back.
-    if (bytes.size() > SafeFile::kMaxReadBytes) {
-        save.Problem =
-            QStringLiteral("檔案將大於 %1 MiB").arg(SafeFile::kMaxReadBytes / (1024 * 1024));
-        return save;
-    }
-    if (!SafeFile::WriteWhole(path, bytes)) {
-        const int error = SafeFile::LastError();
-        save.Problem = error != 0 || SafeFile::Probe(path) != SafeFile::Kind::Refused
-                           ? HistorySystemProblem(error)
-                           : QStringLiteral("它不是一般的檔案");
-        return save;
-    }
-    save.Ok = true;
+    HistorySave save =
+        entries.size() == merged.Held ? HistorySave{true, 0, {}, {}} : Write(entries, path, modeOf);
+    if (save.Ok) save.Kept = kept;
     return save;
 }

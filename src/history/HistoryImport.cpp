@@ -172,9 +172,7 @@ ImportResult PlanImport(const std::vector<HistoryEntry>& history, int currentLog
     if (result.Changes() && HistoryBytes(result.Entries).size() > SafeFile::kMaxReadBytes) {
         const int added = result.Added;
         result = {};
-        result.Problem = QStringLiteral("加入 %1 筆後，歷史紀錄將大於 %2 MiB")
-                             .arg(added)
-                             .arg(SafeFile::kMaxReadBytes / (1024 * 1024));
+        result.Problem = QStringLiteral("加入 %1 筆後，%2 將超過 4 MB").arg(added).arg(kHistoryFile);
         return result;
     }
     result.Ok = true;

@@ -13,7 +13,7 @@
 
 #include "common/NumberText.h"
 #include "common/SafeFile.h"
-#include "history/HistoryFile.h"
+#include "common/FileError.h"
 
 namespace WeightTable {
 
@@ -473,7 +473,7 @@ bool IsLogLine(const std::vector<std::string>& f) {
 Table Read(const QByteArray& bytes, DayOrder order) {
     Table table;
     if (bytes.size() > kMaxBytes) {
-        table.Problem = QStringLiteral("檔案大於 %1 MiB").arg(kMaxBytes / (1024 * 1024));
+        table.Problem = FileProblemText(FileError::Because(FileError::Why::TooLarge, {}));
         return table;
     }
     const auto decoded = Decode(bytes, table.Encoding, table.Problem);
@@ -713,22 +713,10 @@ Table Read(const QByteArray& bytes, DayOrder order) {
 }
 
 Table ReadFile(const QString& path, DayOrder order) {
-    Table table;
-    switch (SafeFile::Probe(path)) {
-        case SafeFile::Kind::Missing:
-            table.Problem = QStringLiteral("檔案不存在");
-            return table;
-        case SafeFile::Kind::Refused:
-            table.Problem = QStringLiteral("它不是一般的檔案");
-            return table;
-        case SafeFile::Kind::Regular:
-            break;
-    }
     const auto bytes = SafeFile::ReadWhole(path, kMaxBytes);
     if (!bytes) {
-        const int error = SafeFile::LastError();
-        table.Problem = error != 0 ? HistorySystemProblem(error)
-                                   : QStringLiteral("檔案大於 %1 MiB").arg(kMaxBytes / (1024 * 1024));
+        Table table;
+        table.Problem = FileProblemText(bytes.Error());
         return table;
     }
     return Read(*bytes, order);

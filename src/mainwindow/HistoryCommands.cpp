@@ -41,7 +41,7 @@ int Import(const ImportOptions& options, const QDate& today) {
     }
     const HistoryRead history = ReadHistory();
     if (!history.Ok) {
-        Line(stderr, QStringLiteral("無法讀取歷史紀錄 %1，紀錄未匯入!!原因：%2")
+        Line(stderr, QStringLiteral("無法讀取歷史紀錄檔 %1，紀錄未匯入!!原因：%2")
                          .arg(kHistoryFile, history.Problem));
         return 1;
     }
@@ -53,9 +53,9 @@ int Import(const ImportOptions& options, const QDate& today) {
     }
     for (const WeightTable::Unreadable& line : result.Lines) Line(stderr, line.Text);
     if (!options.DryRun && result.Changes()) {
-        if (!SafeFile::WriteWhole(kHistoryFile, HistoryBytes(result.Entries))) {
+        if (const FileResult written = SafeFile::WriteWhole(kHistoryFile, HistoryBytes(result.Entries)); !written) {
             Line(stderr, QStringLiteral("無法寫入 %1，紀錄未匯入!!原因：%2")
-                             .arg(kHistoryFile, HistorySystemProblem(SafeFile::LastError())));
+                             .arg(kHistoryFile, FileProblemText(written.Error())));
             return 1;
         }
     }
@@ -68,16 +68,14 @@ int Export(const QString& file) {
     if (!Claimed(claim)) return 1;
     const HistoryRead history = ReadHistory();
     if (!history.Ok) {
-        Line(stderr, QStringLiteral("無法讀取歷史紀錄 %1，紀錄未匯出!!原因：%2")
+        Line(stderr, QStringLiteral("無法讀取歷史紀錄檔 %1，紀錄未匯出!!原因：%2")
                          .arg(kHistoryFile, history.Problem));
         return 1;
     }
-    if (!SafeFile::WriteWhole(file, HistoryBytes(history.Entries))) {
-        const int error = SafeFile::LastError();
-        const QString why = error != 0 || SafeFile::Probe(file) != SafeFile::Kind::Refused
-                                ? HistorySystemProblem(error)
-                                : QStringLiteral("它不是一般的檔案");
-        Line(stderr, QStringLiteral("無法寫入 %1，紀錄未匯出!!原因：%2").arg(Name(file), why));
+    if (const FileResult written = SafeFile::WriteWhole(file, HistoryBytes(history.Entries));
+        !written) {
+        Line(stderr, QStringLiteral("無法寫入 %1，紀錄未匯出!!原因：%2")
+                         .arg(Name(file), FileProblemText(written.Error())));
         return 1;
     }
     Line(stdout, QStringLiteral("exported %1").arg(history.Entries.size()));

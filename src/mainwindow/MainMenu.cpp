@@ -5,10 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QStandardPaths>
 
 #include "chart/widgets/ChartFile.h"
 #include "chart/widgets/ChartSurface.h"
@@ -48,7 +46,7 @@ MainMenu::MainMenu(QWidget* window, ChartSurface* chart, QWidget* resultBox,
         return action;
     };
     m_history = make("actHistory", QStringLiteral("歷史紀錄…"), Qt::CTRL | Qt::Key_H);
-    m_export = make("actExport", QStringLiteral("匯出紀錄…"), Qt::CTRL | Qt::Key_E);
+    m_export = make("actExport", QStringLiteral("匯出歷史紀錄…"), Qt::CTRL | Qt::Key_E);
     m_saveChart = make("actSaveChart", QStringLiteral("儲存圖表…"), Qt::CTRL | Qt::Key_S);
     m_saveChart->setEnabled(false);  // until "開始繪製" has drawn a chart
     connect(m_history, &QAction::triggered, this, &MainMenu::OpenHistory);
@@ -140,7 +138,10 @@ void MainMenu::NoteChartDrawn() {
 }
 
 void MainMenu::NoteRecording() {
-    if (m_window && m_window->isVisible()) m_window->Reload();
+    if (m_window && m_window->isVisible()) {
+        m_window->Reload();
+        m_window->ShowNewest();
+    }
 }
 
 MainMenu::~MainMenu() {
@@ -191,10 +192,6 @@ void MainMenu::Export() {
 
 void MainMenu::SaveChart() {
     if (m_lastChart.IsNull()) return;
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
-    const QString proposed =
-        QDir(folder).filePath(QStringLiteral("vornix-chart-%1.png")
-                                  .arg(m_today().toString(QStringLiteral("yyyy-MM-dd"))));
+    const QString proposed = DatedProposal(QStringLiteral("vornix-chart-%1.png"), m_today());
     ChartFile::SaveAs(m_windowWidget, m_lastChart, proposed, QStringLiteral("管制圖表"), Dialog);
 }

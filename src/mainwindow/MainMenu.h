@@ -17,7 +17,7 @@ class QMenu;
 class QWidget;
 class ChartSurface;
 
-// The main window's context menu: "歷史紀錄…", "匯出紀錄…" and "儲存圖表…", with their
+// The main window's context menu: "歷史紀錄…", "匯出歷史紀錄…" and "儲存圖表…", with their
 // shortcuts. It opens with a right click on the chart or the result box, and with the Menu
 // key or Shift+F10 anywhere in the window; the text boxes keep their own on a right click.
 // The history window is made when it is first opened.

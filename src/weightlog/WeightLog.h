@@ -20,14 +20,6 @@ using WeightLog = std::array<WeightLogEntry, kLogLength>;
 
 inline const QString kWeightLogFile = QStringLiteral("hwdata.csv");
 
-// The log is one person's: a height that does not fit the newest entry's is another person.
-inline bool AnotherPerson(double loggedHeight, double height) {
-    constexpr double kUpperHeightFactor = 1.02;
-    constexpr double kLowerHeightFactor = 0.985;
-    return loggedHeight > height * kUpperHeightFactor ||
-           (loggedHeight != 0 && loggedHeight < height * kLowerHeightFactor);
-}
-
 // The file form: 30 lines "n,date,height,weight" ended by CR LF.
 QByteArray WeightLogBytes(const WeightLog& log);
 // Fills all 30 entries from the lines read; missing lines or fields give empty values.

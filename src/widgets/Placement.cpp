@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/Placement.h"
 
+#include <QEvent>
 #include <QScreen>
 #include <QWidget>
 
@@ -19,6 +20,13 @@ void KeepOnScreen(QWidget* window) {
     const QRect frame = window->frameGeometry();
     const QRect fitted = FitIntoArea(frame, AvailableArea(window));
     if (fitted != frame) window->move(fitted.topLeft());
+}
+
+void KeepOnScreenUntilActivated(QWidget* window, const QEvent* event, bool& placed) {
+    if (placed) return;
+    if (event->type() != QEvent::Show && event->type() != QEvent::WindowActivate) return;
+    KeepOnScreen(window);
+    if (event->type() == QEvent::WindowActivate) placed = true;
 }
 
 QPoint CornerOnScreen(const QWidget* reference, QPoint corner, QSize clientSize) {

@@ -14,12 +14,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QtTest>
 
 #include "chart/widgets/ChartFile.h"
+#include "chart/widgets/ChartPicture.h"
 #include "chart/widgets/ChartSurface.h"
 #include "history/widgets/HistoryChartView.h"
 #include "history/widgets/frmHistory.h"
@@ -107,6 +109,7 @@ private slots:
     void historyKeys();
     void historyFiguresReadAndTold();
     void historyErrorShownOnceAndReadable();
+    void historyChartFocusAndEdges();
 
 private:
     template <typename T>
@@ -171,7 +174,7 @@ void TestHistory::menuKeysOpenTheMenu() {
         QMenu* menu = AsMenu(popup);
         QVERIFY(menu);
         QCOMPARE(menu->objectName(), QStringLiteral("MainMenu"));
-        QCOMPARE(Texts(menu), (QStringList{"歷史紀錄…", "匯出紀錄…", "儲存圖表…"}));
+        QCOMPARE(Texts(menu), (QStringList{"歷史紀錄…", "匯出歷史紀錄…", "儲存圖表…"}));
         const QList<QAction*> actions = menu->actions();
         QCOMPARE(actions[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
         QCOMPARE(actions[1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
@@ -279,9 +282,8 @@ void TestHistory::exportFailures() {
     m_window->Menu()->Dialog = Preset(m_dialog, m_dir->File(QStringLiteral("no/such/folder.csv")));
     m_window->Menu()->ExportAction()->trigger();
     QCOMPARE(m_dialog->Warnings.size(), 1);
-    QVERIFY2(
-        m_dialog->Warnings[0].startsWith(QStringLiteral("無法寫入 folder.csv，紀錄未匯出!!\r\n")),
-        qPrintable(m_dialog->Warnings[0]));
+    QCOMPARE(m_dialog->Warnings[0],
+             QStringLiteral("無法寫入 folder.csv，紀錄未匯出!!\r\n原因：找不到檔案或資料夾"));
 
     // A history that does not read is never exported, and no dialog opens for it.
     QVERIFY(TestFiles::WriteFile(kHistoryFile, "date,height_cm,weight_kg,log\r\nrubbish\r\n"));
@@ -291,7 +293,7 @@ void TestHistory::exportFailures() {
     QCOMPARE(m_dialog->Asked, 0);
     QCOMPARE(m_dialog->Warnings.size(), 1);
     QVERIFY(m_dialog->Warnings[0].startsWith(
-        QStringLiteral("無法讀取歷史紀錄檔 hwhistory.csv，紀錄未匯出!!\r\n第 2 行")));
+        QStringLiteral("無法讀取歷史紀錄檔 hwhistory.csv，紀錄未匯出!!\r\n原因：第 2 行")));
 
     QFile::remove(kHistoryFile);
     m_dialog->Warnings.clear();
@@ -437,6 +439,13 @@ void TestHistory::historyFollowsARecording() {
     QVERIFY(w);
     GuiTest::Control<QComboBox>(w, "cboRange")->setCurrentIndex(0);
     QCOMPARE(Figure(w, "lblCount"), QStringLiteral("3"));
+    // Scrolled to the oldest rows, in a table that shows few: the new one must come into view.
+    auto* table = GuiTest::Control<QTableWidget>(w, "tblEntries");
+    GuiTest::Control<QComboBox>(w, "cboRange")->setCurrentIndex(3);
+    w->resize(w->minimumSizeHint());
+    QTRY_VERIFY(table->viewport()->height() < table->rowHeight(0) * table->rowCount());
+    table->scrollToBottom();
+    QVERIFY(table->verticalScrollBar()->value() > 0);
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QTest::keyClicks(Child<QLineEdit>("txtHigh"), "160");
@@ -444,10 +453,11 @@ void TestHistory::historyFollowsARecording() {
     QTest::mouseClick(Child<QPushButton>("cmdRun"), Qt::LeftButton);
     QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
     QCOMPARE(m_window->AnsText(), QStringLiteral("資料已登錄完成!!"));
-    QCOMPARE(Figure(w, "lblCount"), QStringLiteral("4"));
+    QCOMPARE(Figure(w, "lblCount"), QStringLiteral("8"));
     QCOMPARE(Figure(w, "lblLastDate"), QStringLiteral("2026/12/25"));
-    QCOMPARE(GuiTest::Control<QTableWidget>(w, "tblEntries")->item(0, 2)->text(),
-             QStringLiteral("53.2"));
+    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("53.2"));
+    const QRect row = table->visualItemRect(table->item(0, 0));
+    QVERIFY2(table->viewport()->rect().contains(row), "the new row is out of view");
 }
 
 void TestHistory::historyTakesNewSettings() {
@@ -664,6 +674,43 @@ void TestHistory::historyErrorShownOnceAndReadable() {
     w->Reload();
     QVERIFY(!message->isVisible());
     QVERIFY(GuiTest::Control<QPushButton>(w, "cmdSave")->isEnabled());
+}
+
+// The chart's Tab stop shows, and no date label runs into its right edge, whatever the range.
+void TestHistory::historyChartFocusAndEdges() {
+    frmHistory* w = OpenHistory();
+    QVERIFY(w);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    HistoryChartView* chart = w->Chart();
+    GuiTest::Control<QWidget>(w, "tblEntries")->setFocus();
+    const QImage unfocused = chart->grab().toImage();
+    chart->setFocus();
+    QVERIFY(chart->hasFocus());
+    const QImage focused = chart->grab().toImage();
+    QCOMPARE(focused.size(), unfocused.size());
+    QVERIFY(focused != unfocused);
+    // Drawn on screen only: the picture to save is the same.
+    const qreal ratio = focused.devicePixelRatio();
+    QVERIFY(focused.pixelColor(int(ratio), focused.height() / 2) !=
+            unfocused.pixelColor(int(ratio), unfocused.height() / 2));
+
+    auto* range = GuiTest::Control<QComboBox>(w, "cboRange");
+    for (int i = 0; i < range->count(); ++i) {
+        range->setCurrentIndex(i);
+        const QImage image = PictureImage(chart->Picture(), 1);
+        const QColor back = image.pixelColor(image.width() / 2, 1);
+        // The strip of the date labels, below the axis.
+        for (int y = image.height() * 3 / 4; y < image.height(); ++y) {
+            for (int x = image.width() - 3; x < image.width(); ++x) {
+                QVERIFY2(image.pixelColor(x, y) == back,
+                         qPrintable(QStringLiteral("%1: ink at %2,%3")
+                                        .arg(range->currentText())
+                                        .arg(x)
+                                        .arg(y)));
+            }
+        }
+    }
 }
 
 VX_GUI_TEST_MAIN(TestHistory)

@@ -256,7 +256,7 @@ void TestWeightTable::refusedFiles_data() {
     QTest::newRow("dates but no weights") << QByteArray("date,comment\n2024-01-02,good\n")
                                           << QStringLiteral("找不到體重欄");
     QTest::newRow("over 4 MiB") << QByteArray(4 * 1024 * 1024 + 1, '\n')
-                                << QStringLiteral("檔案大於 4 MiB");
+                                << QStringLiteral("檔案超過 4 MB");
 }
 
 void TestWeightTable::refusedFiles() {
@@ -274,14 +274,14 @@ void TestWeightTable::specialFiles() {
     QVERIFY(::mkfifo("fifo.csv", 0600) == 0);
     QVERIFY(QDir().mkdir(QStringLiteral("folder.csv")));
     QCOMPARE(WeightTable::ReadFile(QStringLiteral("fifo.csv")).Problem,
-             QStringLiteral("它不是一般的檔案"));
+             QStringLiteral("fifo.csv 不是一般檔案"));
     QCOMPARE(WeightTable::ReadFile(QStringLiteral("folder.csv")).Problem,
-             QStringLiteral("它不是一般的檔案"));
+             QStringLiteral("folder.csv 不是一般檔案"));
     QCOMPARE(WeightTable::ReadFile(QStringLiteral("none.csv")).Problem,
-             QStringLiteral("檔案不存在"));
+             QStringLiteral("找不到檔案或資料夾"));
     QVERIFY(WriteFile(QStringLiteral("big.csv"), QByteArray(4 * 1024 * 1024 + 1, 'x')));
     QCOMPARE(WeightTable::ReadFile(QStringLiteral("big.csv")).Problem,
-             QStringLiteral("檔案大於 4 MiB"));
+             QStringLiteral("檔案超過 4 MB"));
     QVERIFY(WriteFile(QStringLiteral("ok.csv"), "date,weight\n2024-01-02,60\n"));
     QCOMPARE(WeightTable::ReadFile(QStringLiteral("ok.csv")).Rows.size(), std::size_t(1));
 }

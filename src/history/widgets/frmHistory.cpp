@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -17,7 +16,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -188,12 +186,7 @@ void frmHistory::BuildControls() {
 
 bool frmHistory::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    // As the main window: the frame is known once the window manager has framed the window,
-    // which it has by the first activation; after that the user places it.
-    if (!m_placed && (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)) {
-        KeepOnScreen(this);
-        if (event->type() == QEvent::WindowActivate) m_placed = true;
-    }
+    KeepOnScreenUntilActivated(this, event, m_placed);
     // Back from the main window, where the settings, the sex or the method may have changed:
     // the chart takes them up (the file is read again only after a recording).
     if (event->type() == QEvent::WindowActivate) ShowChoice();
@@ -281,6 +274,11 @@ void frmHistory::ShowChoice() {
     }
 }
 
+void frmHistory::ShowNewest() {
+    // Rows run newest first.
+    if (tblEntries->rowCount() > 0) tblEntries->scrollTo(tblEntries->model()->index(0, 0));
+}
+
 void frmHistory::ShowChoiceAndTell() {
     ShowChoice();
     m_announcer->Announce(windowTitle(), News());
@@ -325,10 +323,6 @@ bool frmHistory::eventFilter(QObject* watched, QEvent* event) {
 
 void frmHistory::SaveChart() {
     if (!m_saveAction->isEnabled()) return;  // no chart, nothing to save
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
-    const QString proposed =
-        QDir(folder).filePath(QStringLiteral("vornix-history-chart-%1.png")
-                                  .arg(Today().toString(QStringLiteral("yyyy-MM-dd"))));
+    const QString proposed = DatedProposal(QStringLiteral("vornix-history-chart-%1.png"), Today());
     ChartFile::SaveAs(this, PicHistory->Picture(), proposed, windowTitle(), Dialog);
 }

@@ -36,6 +36,9 @@ public:
     // Reads the history file again and shows it; the range and the log chosen stay.
     void Reload();
 
+    // Brings the newest entry's row into view, as after a recording.
+    void ShowNewest();
+
     // Seams for tests.
     SaveDialog Dialog = SaveDialog::Standard();
     std::function<QDate()> Today = [] { return QDate::currentDate(); };
