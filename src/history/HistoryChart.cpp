@@ -11,7 +11,6 @@
 namespace HistoryChart {
 
 using ChartStyle::BackColor;
-using ChartStyle::Is;
 using ChartStyle::kBlack;
 using ChartStyle::kRed;
 
@@ -201,7 +200,7 @@ void Draw(Canvas& canvas, double width, double height, const HistoryView::Select
     canvas.DrawText(At(30), At(20), kLabelFontSize, axis, QStringLiteral("公斤"));
 
     // Limits and the perfect value across the band.
-    if (Is(settings.ShowNormal, "Y") && limits.Any()) {
+    if (Star::IsOn(settings.ShowNormal) && limits.Any()) {
         const Rgb color = ChartStyle::LimitColor(settings);
         for (double limit : {limits.Upper, limits.Lower}) {
             canvas.DrawLine(At(g.Left()), At(g.Y(limit)), At(g.Right()), At(g.Y(limit)), color);
@@ -214,7 +213,7 @@ void Draw(Canvas& canvas, double width, double height, const HistoryView::Select
     }
 
     // Joining lines only between successive days: a day without an entry stays a gap.
-    if (Is(settings.LinkAllPoint, "Y")) {
+    if (Star::IsOn(settings.LinkAllPoint)) {
         const Rgb color = ChartStyle::LinkColor(settings);
         for (std::size_t i = 1; i < s.Entries.size(); ++i) {
             const HistoryEntry& a = s.Entries[i - 1];
@@ -232,7 +231,7 @@ void Draw(Canvas& canvas, double width, double height, const HistoryView::Select
                             At(g.X(s.Entries[i].Date)), At(g.Y(s.Trend[i])), color);
         }
     }
-    const bool mark = Is(settings.MarkOutPoint, "Y");
+    const bool mark = Star::IsOn(settings.MarkOutPoint);
     for (const HistoryEntry& e : s.Entries) {
         const float x = At(g.X(e.Date));
         const float y = At(g.Y(static_cast<double>(e.Weight)));

@@ -57,6 +57,8 @@ int SyncedBefore(int fd) {
     return count++;
 }
 
+int s_fileSyncs = 0;
+
 }  // namespace
 
 extern "C" {
@@ -65,10 +67,15 @@ extern "C" {
 // VX_FAIL_FDATASYNC_AFTER=n: the same for every file after the first n synced ones (a
 // save's temporary file has no name yet when it is synced, so the count tells the saves
 // apart).
+// VX_FAIL_FDATASYNC_ONLY=n: only the sync after the first n, counted by calls since a freed
+// inode's number comes back (the second save of a change fails, and the first can still be
+// put back).
 int fdatasync(int fd) {
     const char* after = std::getenv("VX_FAIL_FDATASYNC_AFTER");
-    if ((On("VX_FAIL_FDATASYNC") || (after && *after && SyncedBefore(fd) >= std::atoi(after))) &&
-        !IsFolder(fd)) {
+    const char* only = std::getenv("VX_FAIL_FDATASYNC_ONLY");
+    const bool hit = (after && *after && SyncedBefore(fd) >= std::atoi(after)) ||
+                     (only && *only && !IsFolder(fd) && s_fileSyncs++ == std::atoi(only));
+    if ((On("VX_FAIL_FDATASYNC") || hit) && !IsFolder(fd)) {
         Note("fdatasync\n");
         errno = EIO;
         return -1;
