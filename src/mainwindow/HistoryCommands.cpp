@@ -9,6 +9,7 @@
 #include "common/SafeFile.h"
 #include "history/HistoryFile.h"
 #include "mainwindow/DataFolderClaim.h"
+#include "weightlog/RecordChange.h"
 
 namespace HistoryCommands {
 
@@ -36,26 +37,30 @@ int Import(const ImportOptions& options, const QDate& today) {
     if (!Claimed(claim)) return 1;
     const WeightTable::Table table = WeightTable::ReadFile(options.File);
     if (!table.Ok) {
-        Line(stderr, QStringLiteral("無法讀取 %1，紀錄未匯入!!原因：%2").arg(Name(options.File), table.Problem));
+        Line(stderr, QStringLiteral("無法讀取 %1，紀錄未匯入!!原因：%2")
+                         .arg(Name(options.File), table.Problem));
         return 1;
     }
-    const HistoryRead history = ReadHistory();
-    if (!history.Ok) {
+    // The record as the history window shows it: the history with the days of hwdata.csv
+    // that it lacks, and the log hwdata.csv holds.
+    const RecordState record = LoadRecord();
+    if (!record.Ok) {
         Line(stderr, QStringLiteral("無法讀取歷史紀錄檔 %1，紀錄未匯入!!原因：%2")
-                         .arg(kHistoryFile, history.Problem));
+                         .arg(kHistoryFile, record.Problem));
         return 1;
     }
     const ImportResult result =
-        PlanImport(history.Entries, history.CurrentLog(), table, options.Choice, today);
+        PlanImport(record.Entries, record.CurrentLog, table, options.Choice, today);
     if (!result.Ok) {
         Line(stderr, QStringLiteral("紀錄未匯入!!原因：%1").arg(result.Problem));
         return 1;
     }
     for (const WeightTable::Unreadable& line : result.Lines) Line(stderr, line.Text);
     if (!options.DryRun && result.Changes()) {
-        if (const FileResult written = SafeFile::WriteWhole(kHistoryFile, HistoryBytes(result.Entries)); !written) {
-            Line(stderr, QStringLiteral("無法寫入 %1，紀錄未匯入!!原因：%2")
-                             .arg(kHistoryFile, FileProblemText(written.Error())));
+        // Both files in one step, as every change to the record.
+        const RecordCommit commit = CommitChange({result.Removed, result.Inserted});
+        if (!commit.Ok) {
+            Line(stderr, CommitProblemText(commit).replace(QLatin1Char('\n'), QString()));
             return 1;
         }
     }
