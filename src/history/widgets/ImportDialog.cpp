@@ -6,16 +6,21 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include "common/NumberText.h"
+#include "weightlog/RecordChange.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
 #include "widgets/Icon.h"
@@ -36,19 +41,15 @@ constexpr int kNewLog = -1;
 
 ImportDialog::ImportDialog(const QString& file, const std::vector<HistoryEntry>& history,
                            int currentLog, const QDate& today, QWidget* parent)
-    : QDialog(parent),
-      m_file(file),
-      m_history(history),
-      m_currentLog(currentLog),
-      m_today(today) {
+    : QDialog(parent), m_file(file), m_history(history), m_currentLog(currentLog), m_today(today) {
     setObjectName(QStringLiteral("ImportDialog"));
     setWindowTitle(QStringLiteral("匯入紀錄"));
     setAccessibleName(windowTitle());
     setWindowIcon(VornixIcon());
     setFont(MingFont(9.75));
 
-    auto* lblFile = Make<QLabel>(this, "lblFile",
-                                 QStringLiteral("檔案：%1").arg(QFileInfo(file).fileName()));
+    auto* lblFile =
+        Make<QLabel>(this, "lblFile", QStringLiteral("檔案：%1").arg(QFileInfo(file).fileName()));
     lblFile->setToolTip(file);
     lblForm = Make<QLabel>(this, "lblForm");
     lblForm->setWordWrap(true);
@@ -226,4 +227,47 @@ void ImportDialog::Plan() {
     cmdImport->setEnabled(m_result.Ok && m_result.Changes() && problem.isEmpty());
     cmdImport->setDefault(cmdImport->isEnabled());
     cmdCancel->setDefault(!cmdImport->isEnabled());
+}
+
+ImportSeams ImportSeams::Standard() {
+    ImportSeams seams;
+    seams.AskFile = [](QWidget* parent) {
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty()) folder = QDir::homePath();
+        return QFileDialog::getOpenFileName(
+            parent, QStringLiteral("匯入紀錄"), folder,
+            QStringLiteral("表格檔 (*.csv *.txt *.tsv);;所有檔案 (*)"));
+    };
+    seams.Confirm = [](ImportDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
+    seams.Warn = [](QWidget* parent, const QString& text) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("說明"), text, QMessageBox::Ok,
+                        parent);
+        box.setObjectName(QStringLiteral("ImportWarning"));
+        box.exec();
+    };
+    return seams;
+}
+
+std::optional<HistoryChange::Delta> AskImport(QWidget* parent, const ImportSeams& seams,
+                                              const QDate& today, const QString& historyPath,
+                                              const QString& logPath) {
+    // The record first: one that cannot be read takes no import, and is said so at once.
+    const RecordState record = LoadRecord(historyPath, logPath);
+    if (!record.Ok) {
+        seams.Warn(parent, QStringLiteral("無法讀取歷史紀錄檔 %1，紀錄未匯入!!\r\n原因：%2")
+                               .arg(kHistoryFile, record.Problem));
+        return std::nullopt;
+    }
+    const QString file = seams.AskFile(parent);
+    if (file.isEmpty()) return std::nullopt;
+    ImportDialog dialog(file, record.Entries, record.CurrentLog, today, parent);
+    if (!dialog.Table().Ok) {
+        seams.Warn(parent, QStringLiteral("無法讀取 %1，紀錄未匯入!!\r\n原因：%2")
+                               .arg(QFileInfo(file).fileName(), dialog.Table().Problem));
+        return std::nullopt;
+    }
+    if (!seams.Confirm(dialog)) return std::nullopt;
+    const ImportResult& result = dialog.Result();
+    if (!result.Ok || !result.Changes()) return std::nullopt;
+    return HistoryChange::Delta{result.Removed, result.Inserted};
 }

@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include <QDate>
 #include <QDialog>
 
+#include "history/HistoryChange.h"
 #include "history/HistoryFile.h"
 #include "history/HistoryImport.h"
 #include "history/WeightTable.h"
+#include "weightlog/WeightLog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -58,3 +62,20 @@ private:
     ImportResult m_result;
     bool m_heightTyped = false;
 };
+
+// The file dialog, then the import dialog, as seams that tests preset.
+struct ImportSeams {
+    // The file chosen to import, or an empty text when the user cancels.
+    std::function<QString(QWidget* parent)> AskFile;
+    // Shows the dialog; true for 匯入.
+    std::function<bool(ImportDialog& dialog)> Confirm;
+    std::function<void(QWidget* parent, const QString& text)> Warn;
+    static ImportSeams Standard();
+};
+
+// Asks for a file and what to do with it. The change for the caller to commit as one step,
+// or nullopt when nothing is to be imported (cancelled, or said why in a box).
+std::optional<HistoryChange::Delta> AskImport(QWidget* parent, const ImportSeams& seams,
+                                              const QDate& today,
+                                              const QString& historyPath = kHistoryFile,
+                                              const QString& logPath = kWeightLogFile);
