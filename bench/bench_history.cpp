@@ -31,8 +31,7 @@ std::vector<HistoryEntry> Daily(int days) {
     const QDate first = kNewest.addDays(1 - days);
     for (int i = 0; i < days; ++i) {
         entries.push_back({first.addDays(i), 165,
-                           56.0f + float((i * 7) % 11) + float(i % 4) / 4 + float(i % 10) / 10,
-                           1});
+                           56.0f + float((i * 7) % 11) + float(i % 4) / 4 + float(i % 10) / 10, 1});
     }
     return entries;
 }
@@ -165,8 +164,8 @@ void BM_RecordWith4MiBHistoryOnDisk(benchmark::State& st) {
     WeightLog log;
     for (int i = 0; i < kLogLength; ++i) {
         const HistoryEntry& e = entries[entries.size() - 1 - std::size_t(i)];
-        log[std::size_t(i)] = {e.Date.toString(QStringLiteral("yyyy/MM/dd")).toLatin1(),
-                               e.Height, e.Weight};
+        log[std::size_t(i)] = {e.Date.toString(QStringLiteral("yyyy/MM/dd")).toLatin1(), e.Height,
+                               e.Weight};
     }
     if (!SaveWeightLog(log, path)) {
         st.SkipWithError("cannot write the log");
