@@ -25,7 +25,6 @@ constexpr double kHighestHeight = 300;
 constexpr double kLowestWeight = 1;
 constexpr double kHighestWeight = 500;
 
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -39,8 +38,7 @@ std::string_view Unquoted(std::string_view field) {
 }
 
 // The fields between the commas; false when there are not exactly kFields of them.
-bool SplitFields(std::string_view line, std::string_view (&fields)[kFields],
-                 char delimiter = ',') {
+bool SplitFields(std::string_view line, std::string_view (&fields)[kFields], char delimiter = ',') {
     // A plain loop: the fields are a few bytes each.
     int n = 0;
     std::size_t start = 0;
@@ -320,8 +318,8 @@ std::optional<HistoryRead> ReadEntries(std::string_view all, bool everyEnd) {
     // The next line and where the one after it starts.
     const auto nextLine = [&all, &at, everyEnd]() {
         const std::size_t end = everyEnd ? all.find_first_of("\r\n", at) : all.find('\n', at);
-        std::string_view line = all.substr(at, end == std::string_view::npos ? all.size() - at
-                                                                             : end - at);
+        std::string_view line =
+            all.substr(at, end == std::string_view::npos ? all.size() - at : end - at);
         if (end == std::string_view::npos) {
             at = all.size();
         } else {
@@ -543,8 +541,9 @@ QByteArray HistoryBytes(const std::vector<HistoryEntry>& entries) {
     if (!sorted) {
         ordered.reserve(entries.size());
         for (const HistoryEntry& e : entries) ordered.push_back(&e);
-        std::stable_sort(ordered.begin(), ordered.end(),
-                         [](const HistoryEntry* a, const HistoryEntry* b) { return Earlier(*a, *b); });
+        std::stable_sort(
+            ordered.begin(), ordered.end(),
+            [](const HistoryEntry* a, const HistoryEntry* b) { return Earlier(*a, *b); });
     }
 
     // One person's height rarely changes: the text of the last height is kept.
@@ -578,8 +577,8 @@ QByteArray HistoryBytes(const std::vector<HistoryEntry>& entries) {
         const QByteArray& weight = weights.Of(e.Weight);
         char log[16];
         const auto logEnd = std::to_chars(log, log + sizeof log, e.Log).ptr;
-        const qsizetype size = 10 + 1 + lastHeightText.size() + 1 + weight.size() + 1 +
-                               qsizetype(logEnd - log) + 2;
+        const qsizetype size =
+            10 + 1 + lastHeightText.size() + 1 + weight.size() + 1 + qsizetype(logEnd - log) + 2;
         char* out = room(size);
         dates.Write(out, e.Date);
         out += 10;
