@@ -634,7 +634,9 @@ struct Merged {
     int Current = 1;       // the log of hwdata.csv
 };
 
-Merged MergeLogged(const std::vector<HistoryEntry>& loggedDays, const QString& path) {
+// `first`, when given, is today's entry: a log with no weighing yet starts with it.
+Merged MergeLogged(const std::vector<HistoryEntry>& loggedDays, const QString& path,
+                   const HistoryEntry* first = nullptr) {
     Merged merged;
     HistoryRead read = ReadHistory(path);
     if (!read.Ok) {
@@ -649,7 +651,11 @@ Merged MergeLogged(const std::vector<HistoryEntry>& loggedDays, const QString& p
         if (Writable(e.Date) && HistoryWeighing(e.Height, e.Weight)) logged.push_back(e);
     }
     // Each entry under the log that hwdata.csv holds, not simply the highest number.
-    merged.Current = CurrentLogOf(read.Entries, logged);
+    // An empty hwdata.csv (removed, or a second folder sharing the history) says nothing of
+    // its person: today's entry does, by the same rule, so a new person is not filed under
+    // the last person's log.
+    merged.Current = CurrentLogOf(
+        read.Entries, logged.empty() && first ? std::vector<HistoryEntry>{*first} : logged);
     // Only an edited file comes here; a log number past the bound could not be read back.
     if (merged.Current > kMaxLog) {
         merged.Refusal.Problem = QStringLiteral("紀錄檔編號已達上限 %1").arg(kMaxLog);
@@ -696,7 +702,7 @@ HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path, cons
         if (!read.Ok) return {false, read.BadLine, read.Problem, {}};
         return {false, 0, QStringLiteral("今天的日期不在 1 至 9999 年之間"), {}};
     }
-    Merged merged = MergeLogged(update.Logged, path);
+    Merged merged = MergeLogged(update.Logged, path, &update.Today);
     if (!merged.Refusal.Problem.isEmpty()) return merged.Refusal;
     std::vector<HistoryEntry>& entries = merged.Entries;
 

@@ -459,6 +459,16 @@ void TestHistoryFile::merge_data() {
         << h + "2026-12-20,170,62.4,1\r\n"
         << QByteArray("2026-12-21,150,45\n") << QByteArray("2026-12-22,180,80") << true
         << h + "2026-12-20,170,62.4,1\r\n2026-12-21,150,45,2\r\n2026-12-22,180,80,3\r\n";
+    // hwdata.csv removed, or empty in a second folder: today's height tells the person.
+    QTest::newRow("an empty log, the same person")
+        << h + "2026-12-20,150,45,2\r\n2026-12-20,170,62.4,1\r\n2026-12-21,150,45.5,2\r\n"
+        << QByteArray() << QByteArray("2026-12-22,151,45") << false
+        << h + "2026-12-20,170,62.4,1\r\n2026-12-20,150,45,2\r\n2026-12-21,150,45.5,2\r\n"
+               "2026-12-22,151,45,2\r\n";
+    QTest::newRow("an empty log, another person")
+        << h + "2026-12-20,170,62.4,1\r\n"
+        << QByteArray() << QByteArray("2026-12-22,150,45") << false
+        << h + "2026-12-20,170,62.4,1\r\n2026-12-22,150,45,2\r\n";
     QTest::newRow("spreadsheet form written back plain")
         << QByteArray("\xEF\xBB\xBF\"date\",height_cm,weight_kg,log\n\"2024-03-01\",170,60,1\n\n")
         << QByteArray() << QByteArray("2024-03-02,170,62") << false

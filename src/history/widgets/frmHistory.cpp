@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -172,6 +173,10 @@ void frmHistory::BuildControls() {
     // Qt 6.4 tells a screen reader nothing of a list's new choice; the news says it.
     m_announcer = new Announcer(this);
     m_announcer->setObjectName(QStringLiteral("historyNews"));
+    m_announcer->setAccessibleName(windowTitle());
+    // The lists the two drop-downs open, named as the drop-downs are.
+    cboRange->view()->setAccessibleName(QStringLiteral("範圍清單"));
+    cboLog->view()->setAccessibleName(QStringLiteral("紀錄檔清單"));
     connect(cboRange, &QComboBox::currentIndexChanged, this, [this] { ShowChoiceAndTell(); });
     connect(chkTrend, &QCheckBox::toggled, this, [this] { ShowChoiceAndTell(); });
     connect(cboLog, &QComboBox::activated, this, [this](int index) {
