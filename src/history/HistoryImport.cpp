@@ -104,8 +104,9 @@ ImportResult PlanImport(const std::vector<HistoryEntry>& history, int currentLog
             if (SameTenth(other.Weight, taken.Weight)) {
                 ++result.Existing;
                 result.Lines.push_back(
-                    {other.Line, LineText(other.Line, QStringLiteral("已存在（同一天的第 %1 行）")
-                                                          .arg(taken.Line))});
+                    {other.Line,
+                     LineText(other.Line,
+                              QStringLiteral("已存在（同一天的第 %1 行）").arg(taken.Line))});
             } else {
                 ++result.Different;
                 result.Lines.push_back(
@@ -172,7 +173,8 @@ ImportResult PlanImport(const std::vector<HistoryEntry>& history, int currentLog
     if (result.Changes() && HistoryBytes(result.Entries).size() > SafeFile::kMaxReadBytes) {
         const int added = result.Added;
         result = {};
-        result.Problem = QStringLiteral("加入 %1 筆後，%2 將超過 4 MB").arg(added).arg(kHistoryFile);
+        result.Problem =
+            QStringLiteral("加入 %1 筆後，%2 將超過 4 MB").arg(added).arg(kHistoryFile);
         return result;
     }
     result.Ok = true;

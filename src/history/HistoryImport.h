@@ -35,7 +35,7 @@ struct ImportResult {
     // Every unreadable, held or different line, in line order: 「第 41 行：已存在」.
     std::vector<WeightTable::Unreadable> Lines;
     std::vector<WeightTable::Unreadable> Bad;  // of those, the unreadable ones
-    std::vector<HistoryEntry> Entries;  // the whole history afterwards, in date order
+    std::vector<HistoryEntry> Entries;         // the whole history afterwards, in date order
     // The change itself: the entries that go (a replaced weight's old entry) and that come.
     std::vector<HistoryEntry> Removed;
     std::vector<HistoryEntry> Inserted;

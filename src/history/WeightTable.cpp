@@ -11,9 +11,9 @@
 
 #include <QStringDecoder>
 
+#include "common/FileError.h"
 #include "common/NumberText.h"
 #include "common/SafeFile.h"
-#include "common/FileError.h"
 
 namespace WeightTable {
 
@@ -189,8 +189,7 @@ bool LooksLikeDate(std::string_view s) {
 // after it is allowed. No blanks inside, no words ("inf", "nan").
 std::optional<double> ParseNumber(std::string_view s, bool decimalComma) {
     s = Trimmed(s);
-    for (std::string_view unit : {"kg", "lbs", "lb", "cm", "公斤",
-                                  "公分"}) {
+    for (std::string_view unit : {"kg", "lbs", "lb", "cm", "公斤", "公分"}) {
         if (s.size() > unit.size() && StartsWithNoCase(s.substr(s.size() - unit.size()), unit)) {
             s = Trimmed(s.substr(0, s.size() - unit.size()));
             break;
@@ -228,8 +227,7 @@ std::optional<int> ParseLog(std::string_view s) {
             return std::nullopt;
         s = s.substr(0, point);
     }
-    if (s.empty() || s.size() > 9 || !std::all_of(s.begin(), s.end(), IsDigit))
-        return std::nullopt;
+    if (s.empty() || s.size() > 9 || !std::all_of(s.begin(), s.end(), IsDigit)) return std::nullopt;
     int value = 0;
     for (char c : s) value = value * 10 + (c - '0');
     if (value < 1) return std::nullopt;
@@ -288,7 +286,8 @@ std::string NameKey(std::string_view name) {
     std::string key;
     std::string text(Trimmed(name));
     for (const std::string_view wide : {"（", "）"}) {
-        for (std::size_t at; (at = text.find(wide)) != std::string::npos;) text.erase(at, wide.size());
+        for (std::size_t at; (at = text.find(wide)) != std::string::npos;)
+            text.erase(at, wide.size());
     }
     for (char c : text) {
         if (c == ' ' || c == '_' || c == '-' || c == '(' || c == ')' || c == '[' || c == ']' ||
@@ -305,32 +304,19 @@ Role RoleOf(std::string_view name) {
         Role R;
     };
     static const Named names[] = {
-        {"date", Role::Date},
-        {"datetime", Role::Date},
-        {"日期", Role::Date},
-        {"測量日期", Role::Date},
-        {"time", Role::Time},
-        {"時間", Role::Time},
-        {"weight", Role::Weight},
-        {"weightkg", Role::Weight},
-        {"weightkgs", Role::Weight},
-        {"kg", Role::Weight},
-        {"體重", Role::Weight},
-        {"體重kg", Role::Weight},
-        {"體重公斤", Role::Weight},
-        {"weightlb", Role::Pounds},
-        {"weightlbs", Role::Pounds},
-        {"weightpound", Role::Pounds},
-        {"weightpounds", Role::Pounds},
-        {"lbs", Role::Pounds},
-        {"lb", Role::Pounds},
-        {"pounds", Role::Pounds},
-        {"height", Role::Height},
-        {"heightcm", Role::Height},
-        {"身高", Role::Height},
-        {"身高cm", Role::Height},
-        {"身高公分", Role::Height},
-        {"log", Role::Log},
+        {"date", Role::Date},           {"datetime", Role::Date},
+        {"日期", Role::Date},           {"測量日期", Role::Date},
+        {"time", Role::Time},           {"時間", Role::Time},
+        {"weight", Role::Weight},       {"weightkg", Role::Weight},
+        {"weightkgs", Role::Weight},    {"kg", Role::Weight},
+        {"體重", Role::Weight},         {"體重kg", Role::Weight},
+        {"體重公斤", Role::Weight},     {"weightlb", Role::Pounds},
+        {"weightlbs", Role::Pounds},    {"weightpound", Role::Pounds},
+        {"weightpounds", Role::Pounds}, {"lbs", Role::Pounds},
+        {"lb", Role::Pounds},           {"pounds", Role::Pounds},
+        {"height", Role::Height},       {"heightcm", Role::Height},
+        {"身高", Role::Height},         {"身高cm", Role::Height},
+        {"身高公分", Role::Height},     {"log", Role::Log},
     };
     const std::string key = NameKey(name);
     for (const Named& n : names) {
@@ -391,10 +377,10 @@ std::optional<QByteArray> Decode(const QByteArray& bytes, QString& encoding, QSt
     };
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         encoding = QStringLiteral("UTF-16");
-        const auto form = bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
-                                                       : QStringConverter::Utf16BE;
-        auto text = decodeWith(QStringDecoder(form, QStringConverter::Flag::Stateless),
-                               bytes.sliced(2));
+        const auto form =
+            bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+        auto text =
+            decodeWith(QStringDecoder(form, QStringConverter::Flag::Stateless), bytes.sliced(2));
         if (!text) problem = QStringLiteral("檔案的 UTF-16 編碼有誤");
         return text;
     }
@@ -558,9 +544,8 @@ Table Read(const QByteArray& bytes, DayOrder order) {
     };
     if (column(Role::Date) < 0) {
         for (std::size_t c = 0; c < width; ++c) {
-            if (roles[c] == Role::None && share(c, [](const std::string& f) {
-                    return LooksLikeDate(f);
-                })) {
+            if (roles[c] == Role::None &&
+                share(c, [](const std::string& f) { return LooksLikeDate(f); })) {
                 roles[c] = Role::Date;
                 break;
             }

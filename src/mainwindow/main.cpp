@@ -93,15 +93,16 @@ std::optional<int> HandleCommandLine(int& argc, char* argv[]) {
         QStringLiteral("FILE"));
     parser.addOption(help);
     parser.addOption(version);
-    for (const QCommandLineOption* o : {&import, &log, &newLog, &height, &replace, &dryRun, &exportTo})
+    for (const QCommandLineOption* o :
+         {&import, &log, &newLog, &height, &replace, &dryRun, &exportTo})
         parser.addOption(*o);
     AcceptQtOptions(parser);
 
     const bool parsed = parser.parse(arguments);
     const bool command = parsed && (parser.isSet(import) || parser.isSet(exportTo));
-    const bool importOnly = parsed && (parser.isSet(log) || parser.isSet(newLog) ||
-                                       parser.isSet(height) || parser.isSet(replace) ||
-                                       parser.isSet(dryRun));
+    const bool importOnly =
+        parsed && (parser.isSet(log) || parser.isSet(newLog) || parser.isSet(height) ||
+                   parser.isSet(replace) || parser.isSet(dryRun));
     if (parsed && parser.positionalArguments().isEmpty() && !parser.isSet(help) &&
         !parser.isSet(version) && !command && !importOnly) {
         return std::nullopt;
@@ -120,8 +121,9 @@ std::optional<int> HandleCommandLine(int& argc, char* argv[]) {
     } else if (parser.isSet(import) && parser.isSet(exportTo)) {
         error = QStringLiteral("--import and --export cannot be given together.");
     } else if (importOnly && !parser.isSet(import)) {
-        error = QStringLiteral("--log, --new-log, --height, --replace and --dry-run go with "
-                               "--import.");
+        error = QStringLiteral(
+            "--log, --new-log, --height, --replace and --dry-run go with "
+            "--import.");
     } else if (parser.isSet(log) && parser.isSet(newLog)) {
         error = QStringLiteral("--log and --new-log cannot be given together.");
     } else if (parser.values(import).size() > 1 || parser.values(exportTo).size() > 1 ||

@@ -172,16 +172,16 @@ void TestHistoryFile::spreadsheetForms_data() {
         << QByteArray(kHeader) + "2026-12-24,170.00,62.50,1\r\n2026-12-25,170.,62,01\r\n";
     // What a spreadsheet writes back: its own date forms, 1.0 for 1, semicolons and decimal
     // commas in a European locale.
-    QTest::newRow("yyyy/mm/dd, LF (gnumeric)") << QByteArray(
-        "date,height_cm,weight_kg,log\n2026/12/24,170,62.5,1\n2026/12/25,170,62,1\n");
+    QTest::newRow("yyyy/mm/dd, LF (gnumeric)")
+        << QByteArray("date,height_cm,weight_kg,log\n2026/12/24,170,62.5,1\n2026/12/25,170,62,1\n");
     QTest::newRow("midnight times") << QByteArray(kHeader) +
                                            "2026/12/24 00:00,170,62.5,1\r\n"
                                            "2026-12-25 00:00:00,170,62,1\r\n";
     QTest::newRow(".0 everywhere")
         << QByteArray(kHeader) + "2026-12-24,170.0,62.5,1.0\r\n2026-12-25,170.0,62.0,1.00\r\n";
-    QTest::newRow("semicolons and decimal commas")
-        << QByteArray("date;height_cm;weight_kg;log\r\n2026-12-24;170;62,5;1\r\n"
-                      "2026/12/25;170,0;62;1\r\n");
+    QTest::newRow("semicolons and decimal commas") << QByteArray(
+        "date;height_cm;weight_kg;log\r\n2026-12-24;170;62,5;1\r\n"
+        "2026/12/25;170,0;62;1\r\n");
     QTest::newRow("mixed line ends")
         << QByteArray(kHeader) + "2026-12-24,170,62.5,1\r2026-12-25,170,62,1\n";
 }
@@ -218,14 +218,16 @@ void TestHistoryFile::shortSpreadsheetDates() {
 // with the same entries and today's.
 void TestHistoryFile::recordingRestoresThePlainForm() {
     ScopedCurrentDir dir;
-    QVERIFY(WriteFile(kHistoryFile, "date;height_cm;weight_kg;log\n2026/12/24;170;62,5;1\n"
-                                    "2026/12/25;170;62;1\n"));
+    QVERIFY(WriteFile(kHistoryFile,
+                      "date;height_cm;weight_kg;log\n2026/12/24;170;62,5;1\n"
+                      "2026/12/25;170;62;1\n"));
     const HistorySave save =
         UpdateHistory({{Entry("2026-12-25", 170, 62)}, Entry("2026-12-26", 170, 61.5f), false});
     QVERIFY2(save.Ok, qPrintable(save.Problem));
-    QCOMPARE(ReadFile(kHistoryFile), QByteArray(kHeader) + "2026-12-24,170,62.5,1\r\n"
-                                                           "2026-12-25,170,62,1\r\n"
-                                                           "2026-12-26,170,61.5,1\r\n");
+    QCOMPARE(ReadFile(kHistoryFile), QByteArray(kHeader) +
+                                         "2026-12-24,170,62.5,1\r\n"
+                                         "2026-12-25,170,62,1\r\n"
+                                         "2026-12-26,170,61.5,1\r\n");
 }
 
 void TestHistoryFile::refusedLines_data() {

@@ -71,8 +71,8 @@ void TestHistoryImport::plans_data() {
     QTest::addColumn<QStringList>("lines");
     const QByteArray held = "date,weight\n2024-03-01,60.04\n2024-03-02,61\n2024-03-05,59\n";
     QTest::newRow("into the current log, its newest height")
-        << QByteArray("date,weight\n2024-03-05,50.5\n") << int(Target::Default) << 0 << 0.0
-        << false << QStringLiteral("imported 1, already there 0, different 0, unreadable 0, log 2")
+        << QByteArray("date,weight\n2024-03-05,50.5\n") << int(Target::Default) << 0 << 0.0 << false
+        << QStringLiteral("imported 1, already there 0, different 0, unreadable 0, log 2")
         << Split("2024-03-05 158 50.5 2") << QStringList();
     QTest::newRow("held days: the same to the tenth, another weight kept")
         << held << int(Target::Log) << 1 << 0.0 << false
@@ -85,20 +85,21 @@ void TestHistoryImport::plans_data() {
         << Split("2024-03-02 172 61 1|2024-03-05 172 59 1")
         << Split("第 2 行：已存在|第 3 行：不同，已取代紀錄中的 60.5 公斤");
     QTest::newRow("a height given, and a row's own height")
-        << QByteArray("date,weight,height\n2024-03-05,59,\n2024-03-06,59,175\n")
-        << int(Target::Log) << 1 << 180.0 << false
+        << QByteArray("date,weight,height\n2024-03-05,59,\n2024-03-06,59,175\n") << int(Target::Log)
+        << 1 << 180.0 << false
         << QStringLiteral("imported 2, already there 0, different 0, unreadable 0, log 1")
         << Split("2024-03-05 180 59 1|2024-03-06 175 59 1") << QStringList();
     QTest::newRow("twice a day: the earliest by its time")
-        << QByteArray("date,time,weight\n2024-03-05,19:45,71\n2024-03-05,07:10,70\n"
-                      "2024-03-05,12:00,70.02\n")
+        << QByteArray(
+               "date,time,weight\n2024-03-05,19:45,71\n2024-03-05,07:10,70\n"
+               "2024-03-05,12:00,70.02\n")
         << int(Target::NewLog) << 0 << 170.0 << false
         << QStringLiteral("imported 1, already there 1, different 1, unreadable 0, log 3")
         << Split("2024-03-05 170 70 3")
         << Split("第 2 行：同一天已有另一筆體重|第 4 行：已存在（同一天的第 3 行）");
     QTest::newRow("twice a day without times: the first in the file")
-        << QByteArray("5.3.2024;71\n5.3.2024;70\n") << int(Target::NewLog) << 0 << 170.0
-        << false << QStringLiteral("imported 1, already there 0, different 1, unreadable 0, log 3")
+        << QByteArray("5.3.2024;71\n5.3.2024;70\n") << int(Target::NewLog) << 0 << 170.0 << false
+        << QStringLiteral("imported 1, already there 0, different 1, unreadable 0, log 3")
         << Split("2024-03-05 170 71 3") << Split("第 2 行：同一天已有另一筆體重");
     QTest::newRow("dates after today, and unreadable lines")
         << QByteArray("date,weight\n2024-03-11,60\nnever,60\n2024-03-10,60\n")
@@ -106,14 +107,16 @@ void TestHistoryImport::plans_data() {
         << QStringLiteral("imported 1, already there 0, different 0, unreadable 2, log 2")
         << Split("2024-03-10 158 60 2") << Split("第 2 行：日期在今天之後|第 3 行：日期無法辨識");
     QTest::newRow("the file's own logs")
-        << QByteArray("date,height_cm,weight_kg,log\n2024-03-01,170,60,1\n"
-                      "2024-03-01,158,49,2\n2024-03-04,190,90,4\n")
+        << QByteArray(
+               "date,height_cm,weight_kg,log\n2024-03-01,170,60,1\n"
+               "2024-03-01,158,49,2\n2024-03-04,190,90,4\n")
         << int(Target::Default) << 0 << 0.0 << false
         << QStringLiteral("imported 2, already there 1, different 0, unreadable 0, log 1,2,4")
         << Split("2024-03-01 158 49 2|2024-03-04 190 90 4") << Split("第 2 行：已存在");
     QTest::newRow("a log chosen over the file's own")
-        << QByteArray("date,height_cm,weight_kg,log\n2024-03-04,170,60,1\n"
-                      "2024-03-05,158,49,2\n")
+        << QByteArray(
+               "date,height_cm,weight_kg,log\n2024-03-04,170,60,1\n"
+               "2024-03-05,158,49,2\n")
         << int(Target::Log) << 1 << 0.0 << false
         << QStringLiteral("imported 2, already there 0, different 0, unreadable 0, log 1")
         << Split("2024-03-04 170 60 1|2024-03-05 158 49 1") << QStringList();
@@ -167,14 +170,13 @@ void TestHistoryImport::refused_data() {
     QTest::newRow("no height into a new log")
         << QByteArray("date,weight\n2024-03-05,60\n") << int(Target::NewLog) << 0 << false
         << QStringLiteral("第 2 行沒有身高，紀錄檔 3 也沒有身高可用：請指定身高");
-    QTest::newRow("no such log") << QByteArray("date,weight\n2024-03-05,60\n")
-                                 << int(Target::Log) << 3 << false
-                                 << QStringLiteral("沒有紀錄檔 3");
-    QTest::newRow("day order open") << QByteArray("1/2/2024,60\n") << int(Target::Default) << 0
-                                    << false
-                                    << QStringLiteral("無法判斷日期是日/月/年還是月/日/年");
-    QTest::newRow("the file refused") << QByteArray("a,b\n") << int(Target::Default) << 0
-                                      << false << QStringLiteral("找不到日期欄");
+    QTest::newRow("no such log") << QByteArray("date,weight\n2024-03-05,60\n") << int(Target::Log)
+                                 << 3 << false << QStringLiteral("沒有紀錄檔 3");
+    QTest::newRow("day order open")
+        << QByteArray("1/2/2024,60\n") << int(Target::Default) << 0 << false
+        << QStringLiteral("無法判斷日期是日/月/年還是月/日/年");
+    QTest::newRow("the file refused") << QByteArray("a,b\n") << int(Target::Default) << 0 << false
+                                      << QStringLiteral("找不到日期欄");
 }
 
 void TestHistoryImport::refused() {
@@ -183,9 +185,9 @@ void TestHistoryImport::refused() {
     QFETCH(int, log);
     QFETCH(bool, emptyHistory);
     QFETCH(QString, problem);
-    const ImportResult r = Plan(file, {Target(into), log, 0, false},
-                                emptyHistory ? std::vector<HistoryEntry>{} : History(),
-                                emptyHistory ? 1 : 2);
+    const ImportResult r =
+        Plan(file, {Target(into), log, 0, false},
+             emptyHistory ? std::vector<HistoryEntry>{} : History(), emptyHistory ? 1 : 2);
     QVERIFY(!r.Ok);
     QCOMPARE(r.Problem, problem);
     QVERIFY(r.Entries.empty());
@@ -198,8 +200,7 @@ void TestHistoryImport::secondImportChangesNothing() {
     const ImportResult first = Plan(file, {Target::Default, 0, 0, false});
     QVERIFY(first.Ok);
     QCOMPARE(first.Added, 2);
-    const ImportResult second =
-        PlanImport(first.Entries, 2, WeightTable::Read(file), {}, kToday);
+    const ImportResult second = PlanImport(first.Entries, 2, WeightTable::Read(file), {}, kToday);
     QCOMPARE(ImportSummary(second),
              QStringLiteral("imported 0, already there 2, different 0, unreadable 0, log 2"));
     QVERIFY(!second.Changes());

@@ -70,23 +70,24 @@ void TestWeightTable::fixtures_data() {
         << QStringList() << QStringLiteral("UTF-8，逗號分隔，有標題列，日期 yyyy-mm-dd");
     QTest::newRow("openScale, newer export")
         << Fixture("openscale-new.csv")
-        << Split("2023-05-02 70.4 0 0 @2|2023-05-02 69.8 0 0 @3|2023-05-03 69.8 0 0 @4|"
-                 "2023-05-04 69.5 0 0 @5")
+        << Split(
+               "2023-05-02 70.4 0 0 @2|2023-05-02 69.8 0 0 @3|2023-05-03 69.8 0 0 @4|"
+               "2023-05-04 69.5 0 0 @5")
         << QStringList() << QStringLiteral("UTF-8，逗號分隔，有標題列，日期 yyyy-mm-dd");
     QTest::newRow("semicolons, decimal commas, dd.mm.yyyy")
         << Fixture("semicolon-comma.csv")
         << Split("2022-03-01 81.4 0 0 @2|2022-03-02 81 0 0 @3|2022-03-13 80.55 0 0 @4")
         << Split("第 5 行：日期無法辨識")
         << QStringLiteral("UTF-8，分號分隔，有標題列，小數點可為逗號，日期 dd.mm.yyyy");
-    QTest::newRow("pounds") << Fixture("pounds.csv")
-                            << Split("2020-01-05 70 0 0 @2|2020-01-12 69.4 0 0 @3")
-                            << Split("第 4 行：體重 0 不在 25 到 250 公斤之間")
-                            << QStringLiteral(
-                                   "UTF-8，逗號分隔，有標題列，日期 yyyy-mm-dd，體重由磅換算為公斤");
+    QTest::newRow("pounds")
+        << Fixture("pounds.csv") << Split("2020-01-05 70 0 0 @2|2020-01-12 69.4 0 0 @3")
+        << Split("第 4 行：體重 0 不在 25 到 250 公斤之間")
+        << QStringLiteral("UTF-8，逗號分隔，有標題列，日期 yyyy-mm-dd，體重由磅換算為公斤");
     QTest::newRow("hwdata.csv")
         << Fixture("hwdata.csv")
-        << Split("2026-12-20 61.5 165 0 @1|2026-12-19 61.8 165 0 @2|2026-12-17 62 165 0 @3|"
-                 "2026-12-16 62.2 165 0 @4")
+        << Split(
+               "2026-12-20 61.5 165 0 @1|2026-12-19 61.8 165 0 @2|2026-12-17 62 165 0 @3|"
+               "2026-12-16 62.2 165 0 @4")
         << QStringList() << QStringLiteral("UTF-8，紀錄檔 hwdata.csv 的格式，日期 yyyy/mm/dd");
     QTest::newRow("the history's export after a spreadsheet")
         << Fixture("export-roundtrip.csv")
@@ -123,43 +124,47 @@ void TestWeightTable::forms_data() {
     QTest::addColumn<QStringList>("columns");
     const QStringList dateWeight{QStringLiteral("日期：date（第 1 欄）"),
                                  QStringLiteral("體重（公斤）：weight（第 2 欄）")};
-    QTest::newRow("BOM") << QByteArray("\xEF\xBB\xBF" "date,weight\n2024-01-02,60\n")
+    QTest::newRow("BOM") << QByteArray(
+                                "\xEF\xBB\xBF"
+                                "date,weight\n2024-01-02,60\n")
                          << Split("2024-01-02 60 0 0 @2") << QStringList() << dateWeight;
     QTest::newRow("UTF-16 LE with a BOM")
-        << QByteArray("\xFF\xFE" "d\0a\0t\0e\0,\0w\0e\0i\0g\0h\0t\0\r\0\n\0"
-                      "2\0000\0002\0004\0-\0000\0001\0-\0000\0002\0,\0006\0000\0\r\0\n\0",
-                      2 + 2 * 27)
+        << QByteArray(
+               "\xFF\xFE"
+               "d\0a\0t\0e\0,\0w\0e\0i\0g\0h\0t\0\r\0\n\0"
+               "2\0000\0002\0004\0-\0000\0001\0-\0000\0002\0,\0006\0000\0\r\0\n\0",
+               2 + 2 * 27)
         << Split("2024-01-02 60 0 0 @2") << QStringList() << dateWeight;
     QTest::newRow("tabs") << QByteArray("date\tweight\n2024-01-02\t60,5\n")
-                          << Split("2024-01-02 60.5 0 0 @2") << QStringList()
-                          << dateWeight;
+                          << Split("2024-01-02 60.5 0 0 @2") << QStringList() << dateWeight;
     QTest::newRow("headers in any case and order")
         << QByteArray("WEIGHT (KG);Height_CM;DATE\n60,5;170;2024/1/2\n")
         << Split("2024-01-02 60.5 170 0 @2") << QStringList()
         << QStringList{QStringLiteral("日期：DATE（第 3 欄）"),
                        QStringLiteral("體重（公斤）：WEIGHT (KG)（第 1 欄）"),
                        QStringLiteral("身高：Height_CM（第 2 欄）")};
-    QTest::newRow("Chinese headers")
-        << QByteArray("測量日期,身高,體重\n2024-01-02,170,60\n")
-        << Split("2024-01-02 60 170 0 @2") << QStringList()
-        << QStringList{QStringLiteral("日期：測量日期（第 1 欄）"),
-                       QStringLiteral("體重（公斤）：體重（第 3 欄）"),
-                       QStringLiteral("身高：身高（第 2 欄）")};
-    QTest::newRow("WeightPound")
-        << QByteArray("Date,WeightPound\n2024-01-02,132.3\n")
-        << Split("2024-01-02 60 0 0 @2") << QStringList()
-        << QStringList{QStringLiteral("日期：Date（第 1 欄）"),
-                       QStringLiteral("體重（磅）：WeightPound（第 2 欄）")};
+    QTest::newRow("Chinese headers") << QByteArray("測量日期,身高,體重\n2024-01-02,170,60\n")
+                                     << Split("2024-01-02 60 170 0 @2") << QStringList()
+                                     << QStringList{QStringLiteral("日期：測量日期（第 1 欄）"),
+                                                    QStringLiteral("體重（公斤）：體重（第 3 欄）"),
+                                                    QStringLiteral("身高：身高（第 2 欄）")};
+    QTest::newRow("WeightPound") << QByteArray("Date,WeightPound\n2024-01-02,132.3\n")
+                                 << Split("2024-01-02 60 0 0 @2") << QStringList()
+                                 << QStringList{
+                                        QStringLiteral("日期：Date（第 1 欄）"),
+                                        QStringLiteral("體重（磅）：WeightPound（第 2 欄）")};
     QTest::newRow("unknown names are looked for by content")
-        << QByteArray("Nr;Datum;Gewicht\n1;02.01.2024;60,5\n")
-        << Split("2024-01-02 60.5 0 0 @2") << QStringList()
+        << QByteArray("Nr;Datum;Gewicht\n1;02.01.2024;60,5\n") << Split("2024-01-02 60.5 0 0 @2")
+        << QStringList()
         << QStringList{QStringLiteral("日期：Datum（第 2 欄）"),
                        QStringLiteral("體重（公斤）：Gewicht（第 3 欄）")};
     QTest::newRow("times and ISO forms")
-        << QByteArray("date,weight\n2017-10-07T12:00:00Z,60\n2017-10-08 8:30:00 AM,61\n"
-                      "2017-10-09 23:59:59.5+02:00,62\n2017-10-10T07:00,63\n")
-        << Split("2017-10-07 60 0 0 @2|2017-10-08 61 0 0 @3|2017-10-09 62 0 0 @4|"
-                 "2017-10-10 63 0 0 @5")
+        << QByteArray(
+               "date,weight\n2017-10-07T12:00:00Z,60\n2017-10-08 8:30:00 AM,61\n"
+               "2017-10-09 23:59:59.5+02:00,62\n2017-10-10T07:00,63\n")
+        << Split(
+               "2017-10-07 60 0 0 @2|2017-10-08 61 0 0 @3|2017-10-09 62 0 0 @4|"
+               "2017-10-10 63 0 0 @5")
         << QStringList() << dateWeight;
     QTest::newRow("quoted fields with delimiters and quotes inside")
         << QByteArray("date,weight,comment\n\"2024-01-02\",\"60.5\",\"a, \"\"b\"\"\"\n")
@@ -173,14 +178,16 @@ void TestWeightTable::forms_data() {
         << QByteArray("date,weight\n\n2024-01-02, 60.5 kg \n,,\n\n2024-01-03,61\n")
         << Split("2024-01-02 60.5 0 0 @3|2024-01-03 61 0 0 @6") << QStringList() << dateWeight;
     QTest::newRow("every reason")
-        << QByteArray("date,weight,height,log\n2024-02-30,60,170,1\n2024-01-02,x,170,1\n"
-                      "2024-01-03,300,170,1\n2024-01-04,60,300,1\n2024-01-05,60,170,0\n"
-                      "2024-01-06,nan,170,1\n2024-01-07,60,cm,1\n2024-01-08,60,0,1.0\n")
+        << QByteArray(
+               "date,weight,height,log\n2024-02-30,60,170,1\n2024-01-02,x,170,1\n"
+               "2024-01-03,300,170,1\n2024-01-04,60,300,1\n2024-01-05,60,170,0\n"
+               "2024-01-06,nan,170,1\n2024-01-07,60,cm,1\n2024-01-08,60,0,1.0\n")
         << Split("2024-01-08 60 0 1 @9")
-        << Split("第 2 行：日期無法辨識|第 3 行：體重無法辨識|"
-                 "第 4 行：體重 300 不在 25 到 250 公斤之間|"
-                 "第 5 行：身高 300 不在 135 到 210 公分之間|第 6 行：紀錄編號無法辨識|"
-                 "第 7 行：體重無法辨識|第 8 行：身高無法辨識")
+        << Split(
+               "第 2 行：日期無法辨識|第 3 行：體重無法辨識|"
+               "第 4 行：體重 300 不在 25 到 250 公斤之間|"
+               "第 5 行：身高 300 不在 135 到 210 公分之間|第 6 行：紀錄編號無法辨識|"
+               "第 7 行：體重無法辨識|第 8 行：身高無法辨識")
         << QStringList{QStringLiteral("日期：date（第 1 欄）"),
                        QStringLiteral("體重（公斤）：weight（第 2 欄）"),
                        QStringLiteral("身高：height（第 3 欄）"),
@@ -210,19 +217,16 @@ void TestWeightTable::dayOrder_data() {
     const QByteArray undecided = "1/2/2024,60\n3/3/2024,61\n";
     QTest::newRow("a day above 12") << dayFirst << int(DayOrder::Unknown) << false
                                     << Split("2024-02-01 60 0 0 @1|2024-02-13 61 0 0 @2");
-    QTest::newRow("a month field above 12")
-        << monthFirst << int(DayOrder::Unknown) << false
-        << Split("2024-01-02 60 0 0 @1|2024-02-13 61 0 0 @2");
+    QTest::newRow("a month field above 12") << monthFirst << int(DayOrder::Unknown) << false
+                                            << Split("2024-01-02 60 0 0 @1|2024-02-13 61 0 0 @2");
     QTest::newRow("the file decides over the order given")
-        << monthFirst << int(DayOrder::DayFirst) << false
-        << Split("2024-02-01 60 0 0 @1");
+        << monthFirst << int(DayOrder::DayFirst) << false << Split("2024-02-01 60 0 0 @1");
     QTest::newRow("undecided") << undecided << int(DayOrder::Unknown) << true
                                << Split("2024-03-03 61 0 0 @2");
     QTest::newRow("undecided, day first") << undecided << int(DayOrder::DayFirst) << false
                                           << Split("2024-02-01 60 0 0 @1|2024-03-03 61 0 0 @2");
-    QTest::newRow("undecided, month first")
-        << undecided << int(DayOrder::MonthFirst) << false
-        << Split("2024-01-02 60 0 0 @1|2024-03-03 61 0 0 @2");
+    QTest::newRow("undecided, month first") << undecided << int(DayOrder::MonthFirst) << false
+                                            << Split("2024-01-02 60 0 0 @1|2024-03-03 61 0 0 @2");
     QTest::newRow("the same either way") << QByteArray("3/3/2024,60\n") << int(DayOrder::Unknown)
                                          << false << Split("2024-03-03 60 0 0 @1");
 }
@@ -245,16 +249,21 @@ void TestWeightTable::refusedFiles_data() {
     QTest::newRow("blank lines only") << QByteArray("\r\n \n\t\n") << QStringLiteral("檔案是空的");
     QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
                             << QStringLiteral("這不是文字檔");
-    QTest::newRow("control characters") << QByteArray("date,weight\n2024-01-02,60\x01\n")
-                                        << QStringLiteral("這不是文字檔");
-    QTest::newRow("broken UTF-16") << QByteArray("\xFF\xFE\x00\xDC" "A\0", 6)
+    QTest::newRow("control characters")
+        << QByteArray("date,weight\n2024-01-02,60\x01\n") << QStringLiteral("這不是文字檔");
+    QTest::newRow("broken UTF-16") << QByteArray(
+                                          "\xFF\xFE\x00\xDC"
+                                          "A\0",
+                                          6)
                                    << QStringLiteral("檔案的 UTF-16 編碼有誤");
-    QTest::newRow("broken UTF-8 after a BOM") << QByteArray("\xEF\xBB\xBF" "date\xC3,weight\n")
+    QTest::newRow("broken UTF-8 after a BOM") << QByteArray(
+                                                     "\xEF\xBB\xBF"
+                                                     "date\xC3,weight\n")
                                               << QStringLiteral("檔案的 UTF-8 編碼有誤");
-    QTest::newRow("no date column") << QByteArray("weight,height\n60,170\n61,170\n")
-                                    << QStringLiteral("找不到日期欄");
-    QTest::newRow("dates but no weights") << QByteArray("date,comment\n2024-01-02,good\n")
-                                          << QStringLiteral("找不到體重欄");
+    QTest::newRow("no date column")
+        << QByteArray("weight,height\n60,170\n61,170\n") << QStringLiteral("找不到日期欄");
+    QTest::newRow("dates but no weights")
+        << QByteArray("date,comment\n2024-01-02,good\n") << QStringLiteral("找不到體重欄");
     QTest::newRow("over 4 MiB") << QByteArray(4 * 1024 * 1024 + 1, '\n')
                                 << QStringLiteral("檔案超過 4 MB");
 }
@@ -290,9 +299,9 @@ void TestWeightTable::specialFiles() {
 void TestWeightTable::manyLines() {
     QByteArray file = "date,weight\n";
     for (int i = 0; i < 100'000; ++i) {
-        file += i % 10 == 9 ? QByteArray("garbage\n")
-                            : QDate(1800, 1, 1).addDays(i).toString(Qt::ISODate).toLatin1() +
-                                  ",60.5\n";
+        file += i % 10 == 9
+                    ? QByteArray("garbage\n")
+                    : QDate(1800, 1, 1).addDays(i).toString(Qt::ISODate).toLatin1() + ",60.5\n";
     }
     QElapsedTimer timer;
     timer.start();
