@@ -45,7 +45,7 @@ void AcceptQtOptions(QCommandLineParser& parser) {
 
 // --help, --version and wrong arguments end the program here, before anything opens a display
 // or touches a file; otherwise the window starts.
-std::optional<int> HandleCommandLine(int& argc, char* argv[]) {
+std::optional<int> HandleCommandLine(int& argc, char* argv[], bool desktop) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
 
@@ -63,33 +63,33 @@ std::optional<int> HandleCommandLine(int& argc, char* argv[]) {
                                      QStringLiteral("Displays the version and exits."));
     const QCommandLineOption import(
         QStringLiteral("import"),
-        QStringLiteral("Imports the weights of FILE (a spreadsheet's CSV, another tracker's\n"
-                       "export, hwdata.csv or an export of this program) into hwhistory.csv,\n"
-                       "without a window. Prints each line not imported to standard error and\n"
-                       "a summary to standard output. Exit status: 0 when something was\n"
-                       "imported or everything was already there, 1 when nothing could be."),
+        QStringLiteral("Imports the weights of FILE (a spreadsheet's CSV, another tracker's "
+                       "export, hwdata.csv or this program's export) into hwhistory.csv, "
+                       "without a window: each line not imported on standard error, a summary "
+                       "on standard output. Exit status 0 when something was imported or "
+                       "everything was already there, 1 when nothing could be."),
         QStringLiteral("FILE"));
     const QCommandLineOption log(QStringLiteral("log"),
                                  QStringLiteral("With --import: into log N (default: the current "
-                                                "log,\nor the file's own log column)."),
+                                                "log, or the file's own log column)."),
                                  QStringLiteral("N"));
     const QCommandLineOption newLog(QStringLiteral("new-log"),
                                     QStringLiteral("With --import: into a new log."));
     const QCommandLineOption height(
         QStringLiteral("height"),
-        QStringLiteral("With --import: the height of entries without one (default: the log's\n"
-                       "newest height)."),
+        QStringLiteral("With --import: the height of entries without one, 135 to 210 (default: "
+                       "the log's newest height)."),
         QStringLiteral("CM"));
     const QCommandLineOption replace(
         QStringLiteral("replace"),
-        QStringLiteral("With --import: a date already recorded with another weight takes the\n"
-                       "file's weight (default: the recorded weight stays)."));
+        QStringLiteral("With --import: a date recorded with another weight takes the file's "
+                       "weight (default: the recorded weight stays)."));
     const QCommandLineOption dryRun(QStringLiteral("dry-run"),
                                     QStringLiteral("With --import: reports, and writes nothing."));
     const QCommandLineOption exportTo(
         QStringLiteral("export"),
-        QStringLiteral("Writes the history in its plain form to FILE, as Ctrl+E does, without a\n"
-                       "window."),
+        QStringLiteral("Writes the history in its plain form to FILE, as Ctrl+E does, without "
+                       "a window."),
         QStringLiteral("FILE"));
     parser.addOption(help);
     parser.addOption(version);
@@ -155,6 +155,14 @@ std::optional<int> HandleCommandLine(int& argc, char* argv[]) {
         return kUsageError;
     }
     if (!parser.isSet(help) && !parser.isSet(version)) {
+        // Started as the menu's program would be: in the data folder.
+        if (desktop) {
+            if (const auto problem = DesktopFolder::Enter()) {
+                Print(stderr,
+                      QStringLiteral("%1: %2: %3\n").arg(name, problem->Folder, problem->Reason));
+                return 1;
+            }
+        }
         if (parser.isSet(import)) return HistoryCommands::Import(options, QDate::currentDate());
         return HistoryCommands::Export(parser.value(exportTo));
     }
@@ -172,7 +180,8 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("vornix"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VORNIX_VERSION));
     const bool desktop = DesktopFolder::TakeOption(argc, argv);
-    if (const std::optional<int> exitCode = HandleCommandLine(argc, argv)) return *exitCode;
+    if (const std::optional<int> exitCode = HandleCommandLine(argc, argv, desktop))
+        return *exitCode;
 
     PreferX11(argc, argv);
     QApplication app(argc, argv);

@@ -23,8 +23,10 @@ struct Run {
     QString Err;
 };
 
-Run Vornix(const QStringList& arguments) {
+Run Vornix(const QStringList& arguments,
+           const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     QProcess p;
+    p.setProcessEnvironment(env);
     p.setProgram(QStringLiteral(VX_PROGRAM));
     p.setArguments(arguments);
     p.setStandardInputFile(QProcess::nullDevice());
@@ -85,6 +87,7 @@ private slots:
     void exportWritesThePlainForm();
     void exportFailures();
     void helpNamesTheCommands();
+    void desktopWorksInTheDataFolder();
 };
 
 // Into an empty folder: the summary, the lines not taken and the history written.
@@ -373,6 +376,18 @@ void TestImportCommand::helpNamesTheCommands() {
                                "--height <CM>", "--replace", "--dry-run"}) {
         QVERIFY2(run.Out.contains(QLatin1String(option)), option);
     }
+}
+
+// As the menu's program: the data folder, not the current one.
+void TestImportCommand::desktopWorksInTheDataFolder() {
+    ScopedCurrentDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.File(QStringLiteral("data")));
+    const Run run = Vornix(
+        {QStringLiteral("--desktop"), QStringLiteral("--import"), Fixture("hwdata.csv")}, env);
+    QCOMPARE(run.Exit, 0);
+    QVERIFY(QFile::exists(QStringLiteral("data/vornix/hwhistory.csv")));
+    QVERIFY(!QFile::exists(QStringLiteral("hwhistory.csv")));
 }
 
 QTEST_GUILESS_MAIN(TestImportCommand)
