@@ -42,9 +42,8 @@ inline QRect BesideInArea(const QRect& main, const QSize& size, const QSize& min
     const int across = std::min(size.width(), std::max(roomRight, roomLeft));
     if (across >= minimum.width() && size.height() <= area.height()) {
         const QSize narrower(across, size.height());
-        const QPoint at = roomRight >= roomLeft
-                              ? QPoint(main.right() + 1 + gap, main.top())
-                              : QPoint(main.left() - gap - across, main.top());
+        const QPoint at = roomRight >= roomLeft ? QPoint(main.right() + 1 + gap, main.top())
+                                                : QPoint(main.left() - gap - across, main.top());
         return FitIntoArea(QRect(at, narrower), area);
     }
     const int roomBelow = area.bottom() - (main.bottom() + gap);
@@ -52,9 +51,8 @@ inline QRect BesideInArea(const QRect& main, const QSize& size, const QSize& min
     const int down = std::min(size.height(), std::max(roomBelow, roomAbove));
     if (down >= minimum.height() && size.width() <= area.width()) {
         const QSize lower(size.width(), down);
-        const QPoint at = roomBelow >= roomAbove
-                              ? QPoint(main.left(), main.bottom() + 1 + gap)
-                              : QPoint(main.left(), main.top() - gap - down);
+        const QPoint at = roomBelow >= roomAbove ? QPoint(main.left(), main.bottom() + 1 + gap)
+                                                 : QPoint(main.left(), main.top() - gap - down);
         return FitIntoArea(QRect(at, lower), area);
     }
     return FitIntoArea(right, area);

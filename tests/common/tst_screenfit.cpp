@@ -53,16 +53,14 @@ void TestScreenFit::besideInArea_data() {
     QTest::addColumn<QRect>("expected");
     const QRect main(272, 122, 233, 306);
     const QSize wanted(850, 590);
-    QTest::newRow("room to the right") << main << wanted << QRect(0, 0, 1920, 1080)
-                                       << QRect(513, 122, 850, 590);
-    QTest::newRow("room to the left only")
-        << QRect(1200, 122, 233, 306) << wanted << QRect(0, 0, 1920, 1080)
-        << QRect(342, 122, 850, 590);
+    QTest::newRow("room to the right")
+        << main << wanted << QRect(0, 0, 1920, 1080) << QRect(513, 122, 850, 590);
+    QTest::newRow("room to the left only") << QRect(1200, 122, 233, 306) << wanted
+                                           << QRect(0, 0, 1920, 1080) << QRect(342, 122, 850, 590);
     QTest::newRow("narrower to the right, up within the area")
         << main << wanted << QRect(0, 0, 1280, 800) << QRect(513, 122, 767, 590);
-    QTest::newRow("below, on a tall screen")
-        << QRect(10, 10, 233, 306) << QSize(900, 590) << QRect(0, 0, 1000, 1000)
-        << QRect(10, 324, 900, 590);
+    QTest::newRow("below, on a tall screen") << QRect(10, 10, 233, 306) << QSize(900, 590)
+                                             << QRect(0, 0, 1000, 1000) << QRect(10, 324, 900, 590);
     QTest::newRow("no room beside: over the right of the main window")
         << QRect(100, 50, 233, 296) << QSize(600, 340) << QRect(0, 0, 640, 400)
         << QRect(40, 50, 600, 340);

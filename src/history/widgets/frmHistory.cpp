@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -24,6 +25,7 @@
 #include "common/NumberText.h"
 #include "history/widgets/HistoryChartView.h"
 #include "settings/Star.h"
+#include "weightlog/RecordChange.h"
 #include "widgets/Announcer.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
@@ -324,6 +326,17 @@ bool frmHistory::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void frmHistory::ImportFile() {
+    const QString folder = QFileInfo(m_path).path();
+    const QString logPath =
+        folder == QStringLiteral(".") ? kWeightLogFile : folder + QLatin1Char('/') + kWeightLogFile;
+    const auto change = AskImport(this, ImportDialogs, Today(), m_path, logPath);
+    if (!change) return;
+    const RecordCommit commit = CommitChange(*change, m_path, logPath);
+    if (!commit.Ok) Dialog.Warn(this, CommitProblemText(commit));
+    Reload();
 }
 
 void frmHistory::SaveChart() {
