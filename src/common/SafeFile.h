@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -40,6 +41,12 @@ FileResult WriteWhole(const QString& path, const QByteArray& bytes, const QStrin
 // just before the rename.
 bool IsTemporaryName(const QByteArray& name, const QByteArray& file);
 
+// When `path` is a link: calls `visit` with the folder (a descriptor, valid during the call)
+// and the name of the file its chain ends at, where a save of `path` puts its temporary.
+// Nothing happens for a name that is no link or a chain that does not resolve.
+void AtLinkTarget(const QString& path,
+                  const std::function<void(int folder, const QByteArray& name)>& visit);
+
 struct ReadLimits {
     // No default: a count of 0 would read nothing and make every file look empty.
     explicit ReadLimits(int maxLines, qint64 maxBytes = kMaxReadBytes)
@@ -53,5 +60,8 @@ struct ReadLimits {
 // from the result. An error when the file is missing, cannot be read, is not a regular file,
 // or its lines run past the byte bound.
 FileValue<std::vector<QByteArray>> ReadLeadingLines(const QString& path, ReadLimits limits);
+
+// The whole file as its bytes; the errors of ReadLeadingLines, TooLarge past `maxBytes`.
+FileValue<QByteArray> ReadWhole(const QString& path, qint64 maxBytes = kMaxReadBytes);
 
 }  // namespace SafeFile

@@ -3,6 +3,7 @@
 // injected faults, kill them, or run two at once.
 //   vx_filetool record HEIGHT WEIGHT YYYY/MM/DD   the "資料列管" click; prints what it shows
 //   vx_filetool save-settings UPLINE              the settings OK; prints saved or refused
+//   vx_filetool save FILE TEXT                    a save through SafeFile; prints saved or why
 //   vx_filetool delete YYYY-MM-DD LOG             deletes that entry from the record as the
 //                                                 history window does; prints changed or the
 //                                                 box's text
@@ -18,6 +19,7 @@
 #include <QDate>
 
 #include "common/DataFolder.h"
+#include "common/SafeFile.h"
 #include "settings/Star.h"
 #include "weightlog/DataFiles.h"
 #include "weightlog/RecordChange.h"
@@ -61,6 +63,10 @@ int main(int argc, char* argv[]) {
         return Print(Star::SaveSettingsFile(s) ? QStringLiteral("saved")
                                                : QStringLiteral("refused"));
     }
+    if (command == QLatin1String("save") && args.size() == 3) {
+        const FileResult saved = SafeFile::WriteWhole(args[1], args[2].toUtf8());
+        return Print(saved ? QStringLiteral("saved") : FileProblemText(saved.Error()));
+    }
     if (command == QLatin1String("delete") && args.size() == 3) {
         const QDate date = QDate::fromString(args[1], Qt::ISODate);
         const int log = args[2].toInt();
@@ -87,8 +93,8 @@ int main(int argc, char* argv[]) {
         }
         return 0;
     }
-    std::fprintf(
-        stderr,
-        "usage: vx_filetool record H W DATE | save-settings UPLINE | delete DATE LOG | claim\n");
+    std::fprintf(stderr,
+                 "usage: vx_filetool record H W DATE | save-settings UPLINE | delete DATE LOG | "
+                 "save FILE TEXT | claim\n");
     return 2;
 }

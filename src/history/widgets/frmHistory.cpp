@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -10,6 +11,7 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -35,6 +37,7 @@
 #include "history/widgets/HistoryChartView.h"
 #include "history/widgets/HistoryTableModel.h"
 #include "settings/Star.h"
+#include "weightlog/RecordChange.h"
 #include "widgets/Announcer.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
@@ -352,6 +355,10 @@ void frmHistory::BuildControls() {
     // Qt 6.4 tells a screen reader nothing of a list's new choice; the news says it.
     m_announcer = new Announcer(this);
     m_announcer->setObjectName(QStringLiteral("historyNews"));
+    m_announcer->setAccessibleName(windowTitle());
+    // The lists the two drop-downs open, named as the drop-downs are.
+    cboRange->view()->setAccessibleName(QStringLiteral("範圍清單"));
+    cboLog->view()->setAccessibleName(QStringLiteral("紀錄檔清單"));
     connect(cboRange, &QComboBox::currentIndexChanged, this, [this] { ShowChoiceAndTell(); });
     connect(chkTrend, &QCheckBox::toggled, this, [this] { ShowChoiceAndTell(); });
     connect(cboLog, &QComboBox::activated, this, [this](int index) {
@@ -545,6 +552,18 @@ bool frmHistory::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void frmHistory::ImportFile() {
+    const auto change = AskImport(this, ImportDialogs, Today(), m_path, m_logPath);
+    if (!change) return;
+    // One step on the undo stack, as any other change.
+    ShowRefusal(QString());
+    if (!change->Empty() && Commit(*change)) {
+        m_undo->push(new ChangeCommand(*change, QStringLiteral("匯入紀錄")));
+    } else {
+        Reload();
+    }
 }
 
 void frmHistory::SaveChart() {

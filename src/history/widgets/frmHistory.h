@@ -11,6 +11,7 @@
 #include "history/HistoryChart.h"
 #include "history/HistoryFile.h"
 #include "history/HistoryView.h"
+#include "history/widgets/ImportDialog.h"
 #include "weightlog/RecordChange.h"
 #include "widgets/SaveDialog.h"
 
@@ -47,6 +48,7 @@ public:
 
     // Seams for tests. Dialog.Warn also tells of a change that could not be saved.
     SaveDialog Dialog = SaveDialog::Standard();
+    ImportSeams ImportDialogs = ImportSeams::Standard();
     std::function<QDate()> Today = [] { return QDate::currentDate(); };
     // The question before a delete: true for 是.
     std::function<bool(QWidget* parent, const QString& text)> Ask;
@@ -68,6 +70,8 @@ public:
     // The selected rows of the table as tab-separated text, newest first.
     QString SelectedRowsText() const;
     void SaveChart();
+    // "匯入紀錄…": a file into the record, as one change.
+    void ImportFile();
     // What a screen reader is told after a change of range, log or display: the chart's
     // description and the figures.
     QString News() const;
