@@ -8,6 +8,10 @@
 #include <string_view>
 #include <utility>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
 #include "common/NumberText.h"
 #include "common/Rounding.h"
 #include "common/SafeFile.h"
@@ -632,6 +636,7 @@ struct Merged {
     std::vector<HistoryEntry> Entries;
     std::size_t Held = 0;  // how many entries the file held
     int Current = 1;       // the log of hwdata.csv
+    WaitingDays Waiting;   // hwpending.csv's days, merged in too
 };
 
 // `first`, when given, is today's entry: a log with no weighing yet starts with it.
@@ -662,6 +667,8 @@ Merged MergeLogged(const std::vector<HistoryEntry>& loggedDays, const QString& p
         return merged;
     }
     for (HistoryEntry& e : logged) e.Log = merged.Current;
+    merged.Waiting = TakeWaiting(read.Entries, logged, path);
+    logged.insert(logged.end(), merged.Waiting.Entries.begin(), merged.Waiting.Entries.end());
     merged.Held = read.Entries.size();
     merged.Entries = MergeHistory(std::move(read.Entries), logged);
     return merged;
@@ -684,23 +691,115 @@ HistorySave Write(const std::vector<HistoryEntry>& entries, const QString& path,
     return save;
 }
 
+// A save that took the waiting days in: they are in the history now, so their file goes.
+HistorySave Finish(HistorySave save, const Merged& merged, const QString& path) {
+    if (!save.Ok || !merged.Waiting.Present) return save;
+    ClearWaiting(path);
+    save.KeptWaiting = merged.Waiting.Kept;
+    return save;
+}
+
+QString Figures(double height, float weight) {
+    return QStringLiteral("身高 %1 公分，體重 %2 公斤")
+        .arg(QString::fromLatin1(NumberText::FormatDouble(height)),
+             QString::fromLatin1(NumberText::FormatSingle(weight)));
+}
+
 }  // namespace
+
+QString WaitingPathOf(const QString& historyPath) {
+    const QString folder = QFileInfo(historyPath).path();
+    return folder == QStringLiteral(".") ? kWaitingFile : folder + QLatin1Char('/') + kWaitingFile;
+}
+
+HistorySave KeepWaiting(const std::vector<HistoryEntry>& dropped,
+                        const std::vector<HistoryEntry>& logged, const QString& historyPath,
+                        const QString& modeOf) {
+    const QString waitingPath = WaitingPathOf(historyPath);
+    HistoryRead waiting = ReadHistory(waitingPath);
+    if (!waiting.Ok) return {false, waiting.BadLine, waiting.Problem, {}, {}};
+    // A history that cannot be read cannot tell the log: the days waiting already are this
+    // log's older days, and the next save tells it again with the history (TakeWaiting).
+    const HistoryRead history = ReadHistory(historyPath);
+    const int log = CurrentLogOf(history.Ok ? history.Entries : waiting.Entries, logged);
+    if (log > kMaxLog)
+        return {false, 0, QStringLiteral("紀錄檔編號已達上限 %1").arg(kMaxLog), {}, {}};
+    std::vector<HistoryEntry> added;
+    for (HistoryEntry e : dropped) {
+        if (!Writable(e.Date) || !HistoryWeighing(e.Height, double(e.Weight))) continue;
+        e.Log = log;
+        added.push_back(e);
+    }
+    const std::size_t held = waiting.Entries.size();
+    const std::vector<HistoryEntry> entries = MergeHistory(std::move(waiting.Entries), added);
+    // Waiting already (a recording refused after this step, then made again).
+    if (entries.size() == held) return {true, 0, {}, {}, {}};
+    return Write(entries, waitingPath, modeOf);
+}
+
+WaitingDays TakeWaiting(const std::vector<HistoryEntry>& history,
+                        const std::vector<HistoryEntry>& logged, const QString& historyPath) {
+    WaitingDays days;
+    const QString waitingPath = WaitingPathOf(historyPath);
+    if (SafeFile::Probe(waitingPath) == SafeFile::Kind::Missing) return days;
+    HistoryRead read = ReadHistory(waitingPath);
+    if (!read.Ok) {
+        days.Problem = read.Problem;
+        return days;
+    }
+    // They left hwdata.csv while the history could not be read, so the log they were told
+    // then may be a guess: told again here, as hwdata.csv's older days.
+    std::vector<HistoryEntry> ofLog = logged;
+    ofLog.insert(ofLog.end(), read.Entries.begin(), read.Entries.end());
+    const int log = CurrentLogOf(history, ofLog);
+    if (log > kMaxLog) {
+        days.Problem = QStringLiteral("紀錄檔編號已達上限 %1").arg(kMaxLog);
+        return days;
+    }
+    for (HistoryEntry& e : read.Entries) {
+        e.Log = log;
+        const auto held = std::find_if(history.begin(), history.end(),
+                                       [&e](const HistoryEntry& h) { return SameDay(h, e); });
+        if (held != history.end() && (held->Height != e.Height || held->Weight != e.Weight))
+            days.Kept.push_back({*held, e});
+    }
+    days.Present = true;
+    days.Entries = std::move(read.Entries);
+    return days;
+}
+
+void ClearWaiting(const QString& historyPath) {
+    QFile::remove(WaitingPathOf(historyPath));
+}
+
+QString WaitingKeptText(const std::vector<WaitingKept>& kept) {
+    QStringList lines;
+    for (const WaitingKept& k : kept) {
+        lines << QStringLiteral(
+                     "歷史紀錄檔 hwhistory.csv 已有 %1 的紀錄（%2），維持原值!!\r\n"
+                     "暫存檔 %3 中同一天的資料（%4）未存入歷史紀錄。")
+                     .arg(k.Held.Date.toString(QStringLiteral("yyyy/MM/dd")),
+                          Figures(k.Held.Height, k.Held.Weight), kWaitingFile,
+                          Figures(k.Waiting.Height, k.Waiting.Weight));
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
 
 HistorySave KeepLoggedInHistory(const std::vector<HistoryEntry>& logged, const QString& path,
                                 const QString& modeOf) {
     const Merged merged = MergeLogged(logged, path);
     if (!merged.Refusal.Problem.isEmpty()) return merged.Refusal;
     // Nothing lacking: the file is not touched.
-    if (merged.Entries.size() == merged.Held) return {true, 0, {}, {}};
-    return Write(merged.Entries, path, modeOf);
+    if (merged.Entries.size() == merged.Held) return Finish({true, 0, {}, {}, {}}, merged, path);
+    return Finish(Write(merged.Entries, path, modeOf), merged, path);
 }
 
 HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path, const QString& modeOf) {
     if (!Writable(update.Today.Date)) {
         // The history is read first all the same, so that an unreadable one names its line.
         const HistoryRead read = ReadHistory(path);
-        if (!read.Ok) return {false, read.BadLine, read.Problem, {}};
-        return {false, 0, QStringLiteral("今天的日期不在 1 至 9999 年之間"), {}};
+        if (!read.Ok) return {false, read.BadLine, read.Problem, {}, {}};
+        return {false, 0, QStringLiteral("今天的日期不在 1 至 9999 年之間"), {}, {}};
     }
     Merged merged = MergeLogged(update.Logged, path, &update.Today);
     if (!merged.Refusal.Problem.isEmpty()) return merged.Refusal;
@@ -712,7 +811,7 @@ HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path, cons
     // The first log of an empty history is log 1, even when it starts with a new log.
     today.Log = update.NewLog ? std::max(highest + 1, 1) : merged.Current;
     if (today.Log > kMaxLog) {
-        return {false, 0, QStringLiteral("紀錄檔編號已達上限 %1").arg(kMaxLog), {}};
+        return {false, 0, QStringLiteral("紀錄檔編號已達上限 %1").arg(kMaxLog), {}, {}};
     }
     // The day is there already only when hwdata.csv was removed or edited since, or a second
     // folder shares the history: what the history recorded stays, and the user hears of it.
@@ -723,8 +822,8 @@ HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path, cons
     } else {
         entries.insert(at, today);
     }
-    HistorySave save =
-        entries.size() == merged.Held ? HistorySave{true, 0, {}, {}} : Write(entries, path, modeOf);
+    HistorySave save = entries.size() == merged.Held ? HistorySave{true, 0, {}, {}, {}}
+                                                     : Write(entries, path, modeOf);
     if (save.Ok) save.Kept = kept;
-    return save;
+    return Finish(save, merged, path);
 }

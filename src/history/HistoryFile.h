@@ -77,6 +77,13 @@ struct HistoryUpdate {
     bool NewLog = false;  // today's entry starts the next log
 };
 
+// A waiting day (hwpending.csv) whose date the history already held in that log with another
+// value: the history's stays, and the user is told both.
+struct WaitingKept {
+    HistoryEntry Held;
+    HistoryEntry Waiting;
+};
+
 struct HistorySave {
     bool Ok = false;
     int BadLine = 0;  // as in HistoryRead
@@ -84,7 +91,44 @@ struct HistorySave {
     // Set when the history already held today's date in the log with another value: that
     // entry, which stays; today's is only in hwdata.csv.
     std::optional<HistoryEntry> Kept;
+    std::vector<WaitingKept> KeptWaiting;  // set when the save took hwpending.csv in
 };
+
+// hwpending.csv, beside hwhistory.csv: the days a recording dropped from a full hwdata.csv
+// while the history could not take them, in the history's form, each under the log it was
+// told then. Every history save takes them in first (TakeWaiting), and the file is removed
+// once that save succeeded (ClearWaiting).
+inline const QString kWaitingFile = QStringLiteral("hwpending.csv");
+
+// hwpending.csv in the folder of `historyPath` (where a linked history's link lies).
+QString WaitingPathOf(const QString& historyPath);
+
+// Adds `dropped` to hwpending.csv beside `historyPath`. Their log is CurrentLogOf with
+// `logged` (hwdata.csv's days) over the history when it reads, else over the days waiting
+// already. Not Ok, with the reason, when hwpending.csv cannot be read or written; a new file
+// takes the mode of `modeOf`.
+HistorySave KeepWaiting(const std::vector<HistoryEntry>& dropped,
+                        const std::vector<HistoryEntry>& logged, const QString& historyPath,
+                        const QString& modeOf = {});
+
+struct WaitingDays {
+    bool Present = false;               // hwpending.csv was read and holds days to take in
+    QString Problem;                    // why it could not be read; it is then left alone
+    std::vector<HistoryEntry> Entries;  // under the log they belong to
+    std::vector<WaitingKept> Kept;      // days the history holds with another value
+};
+
+// The days waiting beside `historyPath`, for a save of `history`: they were hwdata.csv's
+// days, so they go under the log CurrentLogOf tells with `logged` (hwdata.csv's days now).
+WaitingDays TakeWaiting(const std::vector<HistoryEntry>& history,
+                        const std::vector<HistoryEntry>& logged, const QString& historyPath);
+
+// After a history save that took the waiting days in: hwpending.csv goes. A file that cannot
+// be removed is taken in again by the next save, which finds its days there already.
+void ClearWaiting(const QString& historyPath);
+
+// The 說明 box's words for WaitingKept entries (empty when there are none).
+QString WaitingKeptText(const std::vector<WaitingKept>& kept);
 
 // Before hwdata.csv loses entries (a new log replaces it, a recording drops its last): the
 // history takes every logged entry it lacks, under the log of CurrentLogOf, and is written

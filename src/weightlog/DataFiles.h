@@ -10,5 +10,5 @@
 // The data files in the folder the program claims: its clean-up at start removes only the
 // temporaries that saves of these files leave. A new data file is one more name here.
 inline QStringList DataFiles() {
-    return {kWeightLogFile, Star::kSettingsFile, kHistoryFile};
+    return {kWeightLogFile, Star::kSettingsFile, kHistoryFile, kWaitingFile};
 }

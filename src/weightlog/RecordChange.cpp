@@ -73,6 +73,10 @@ RecordState LoadRecord(const QString& historyPath, const QString& logPath) {
     }
     state.CurrentLog = CurrentLogOf(read.Entries, logged);
     for (HistoryEntry& e : logged) e.Log = state.CurrentLog;
+    const WaitingDays waiting = TakeWaiting(read.Entries, logged, historyPath);
+    state.WaitingTaken = waiting.Present;
+    state.KeptWaiting = waiting.Kept;
+    logged.insert(logged.end(), waiting.Entries.begin(), waiting.Entries.end());
     state.Entries = MergeHistory(std::move(read.Entries), logged);
     state.Ok = true;
     return state;
@@ -138,6 +142,8 @@ RecordCommit CommitChange(const HistoryChange::Delta& change, const QString& his
         }
         commit.LogWritten = true;
     }
+    // Only now that both saves stand: the waiting days are in the history.
+    if (state.WaitingTaken) ClearWaiting(historyPath);
     commit.Ok = true;
     commit.State = state;
     commit.State.Entries = std::move(*after);

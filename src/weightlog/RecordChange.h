@@ -23,8 +23,8 @@
 // hwhistory.csv and then, only when the current log's 30 newest entries changed, hwdata.csv
 // in its own form. When the second save fails, the first is put back before it returns.
 
-// The record: the history with the days of hwdata.csv that it lacks (those a recording
-// would merge), each entry under its log.
+// The record: the history with the days of hwdata.csv and of hwpending.csv that it lacks
+// (those a recording would merge), each entry under its log.
 struct RecordState {
     bool Ok = false;
     QString Problem;                    // why the history cannot be read; nothing may change then
@@ -35,6 +35,10 @@ struct RecordState {
     QString LogProblem;
     // hwdata.csv could not be read, so which log it holds is not known: no change is made.
     bool LogUnknown = false;
+    // The days waiting in hwpending.csv are in Entries; the commit's history save takes them
+    // in and removes the file. Those the history held with another value are named here.
+    bool WaitingTaken = false;
+    std::vector<WaitingKept> KeptWaiting;
 };
 
 RecordState LoadRecord(const QString& historyPath = kHistoryFile,

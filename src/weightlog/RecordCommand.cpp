@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <QFileInfo>
+#include <QStringList>
 
 #include "common/NumberText.h"
 #include "common/Rounding.h"
@@ -79,19 +80,40 @@ QString Figures(double height, float weight) {
              QString::fromLatin1(NumberText::FormatSingle(weight)));
 }
 
+// What the steps before and after the save of hwdata.csv tell the user.
+struct HistoryNews {
+    QDate Waiting;                  // the dropped day kept in hwpending.csv
+    std::vector<WaitingKept> Kept;  // waiting days the history held otherwise
+};
+
 // Before hwdata.csv loses days: a new log replaces all of them, a recording into a full log
-// drops the oldest. Days the history lacks go in first; when it cannot take them, the step is
-// refused, since hwdata.csv would be their only copy (the refusal rather than a side file:
-// one place for every day, and the user learns at once what to mend).
+// drops the oldest. Days the history lacks go in first. When it cannot take them, a new log
+// is refused (one place for all of the old log's days); a plain recording still stands, its
+// dropped day kept in hwpending.csv until the history can take it, and only when even that
+// file cannot be written is it refused, since hwdata.csv would be the day's only copy.
 std::optional<RecordOutcome> KeepBeforeReplacing(const WeightLog& loaded, bool newLog,
-                                                 const QString& logPath) {
+                                                 const QString& logPath, HistoryNews& news) {
     const WeightLogEntry& oldest = loaded[kLogLength - 1];
     const QDate oldestDate = LogDateOf(oldest.LogDate);
     if (!newLog &&
         !(oldestDate.isValid() && HistoryWeighing(oldest.LogHeight, double(oldest.LogWeight))))
         return std::nullopt;
     const HistorySave kept = KeepLoggedInHistory(LoggedDays(loaded), HistoryPath(logPath), logPath);
-    if (kept.Ok) return std::nullopt;
+    if (kept.Ok) {
+        news.Kept = kept.KeptWaiting;
+        return std::nullopt;
+    }
+    QString waitingProblem;
+    if (!newLog) {
+        const HistorySave waiting =
+            KeepWaiting({{oldestDate, oldest.LogHeight, oldest.LogWeight, 1}}, LoggedDays(loaded),
+                        HistoryPath(logPath), logPath);
+        if (waiting.Ok) {
+            news.Waiting = oldestDate;
+            return std::nullopt;
+        }
+        waitingProblem = waiting.Problem;
+    }
     RecordOutcome outcome =
         Refuse(QStringLiteral("歷史紀錄檔 hwhistory.csv 無法更新，資料未登錄!!"));
     const QString lost =
@@ -99,15 +121,19 @@ std::optional<RecordOutcome> KeepBeforeReplacing(const WeightLog& loaded, bool n
                      "紀錄檔 hwdata.csv 中有資料尚未存入歷史紀錄，開啟新的紀錄檔會讓它們遺失，"
                      "所以未開啟新檔，今天的資料也未登錄。")
                : QStringLiteral(
-                     "紀錄檔 hwdata.csv 最舊的一筆（%1）可能尚未存入歷史紀錄，登錄今天的資料會讓它"
-                     "遺失，所以今天的資料未登錄。")
-                     .arg(oldestDate.toString(kDateForm));
+                     "紀錄檔 hwdata.csv 最舊的一筆（%1）可能尚未存入歷史紀錄，也無法暫存在 %2，"
+                     "登錄今天的資料會讓它遺失，所以今天的資料未登錄。")
+                     .arg(oldestDate.toString(kDateForm), kWaitingFile);
     outcome.HistoryWarning = QStringLiteral(
                                  "無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
                                  "%1\r\n"
                                  "請修正或移開 hwhistory.csv 後，再按一次「資料列管」。\r\n"
                                  "原因：%2")
                                  .arg(lost, kept.Problem);
+    if (!newLog) {
+        outcome.HistoryWarning +=
+            QStringLiteral("\r\n暫存檔 %1 無法寫入，原因：%2").arg(kWaitingFile, waitingProblem);
+    }
     return outcome;
 }
 
@@ -115,28 +141,39 @@ std::optional<RecordOutcome> KeepBeforeReplacing(const WeightLog& loaded, bool n
 // `loaded` is the log as it was before this recording; its days with a readable date go in
 // too, so that nothing the log drops or a new log replaces is lost.
 void KeepInHistory(RecordOutcome& outcome, const WeightLog& loaded, const QDate& day,
-                   const WeightLogEntry& today, bool newLog, const QString& logPath) {
+                   const WeightLogEntry& today, bool newLog, const QString& logPath,
+                   HistoryNews news = {}) {
     HistoryUpdate update;
     update.Logged = LoggedDays(loaded);
     update.Today = {day, today.LogHeight, today.LogWeight, 1};
     update.NewLog = newLog;
     const HistorySave save = UpdateHistory(update, HistoryPath(logPath), logPath);
     outcome.HistoryRecorded = save.Ok;
+    QStringList said;
     if (!save.Ok) {
-        outcome.HistoryWarning = QStringLiteral(
-                                     "無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
-                                     "今天的資料已登錄在 hwdata.csv，歷史紀錄維持原狀。\r\n"
-                                     "原因：%1")
-                                     .arg(save.Problem);
+        // The day dropped from hwdata.csv waits where the user can see it.
+        const QString waiting = news.Waiting.isValid()
+                                    ? QStringLiteral(
+                                          "紀錄檔 hwdata.csv 最舊的一筆（%1）已移到暫存檔 %2，"
+                                          "待歷史紀錄可以更新時自動存入。\r\n")
+                                          .arg(news.Waiting.toString(kDateForm), kWaitingFile)
+                                    : QString();
+        said << QStringLiteral(
+                    "無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
+                    "今天的資料已登錄在 hwdata.csv，歷史紀錄維持原狀。\r\n"
+                    "%1原因：%2")
+                    .arg(waiting, save.Problem);
     } else if (save.Kept) {
         // A value the history recorded is never replaced silently.
-        outcome.HistoryWarning =
-            QStringLiteral(
-                "歷史紀錄檔 hwhistory.csv 已有 %1 的紀錄（%2），維持原值!!\r\n"
-                "今天的資料（%3）只登錄在 hwdata.csv。")
-                .arg(day.toString(kDateForm), Figures(save.Kept->Height, save.Kept->Weight),
-                     Figures(today.LogHeight, today.LogWeight));
+        said << QStringLiteral(
+                    "歷史紀錄檔 hwhistory.csv 已有 %1 的紀錄（%2），維持原值!!\r\n"
+                    "今天的資料（%3）只登錄在 hwdata.csv。")
+                    .arg(day.toString(kDateForm), Figures(save.Kept->Height, save.Kept->Weight),
+                         Figures(today.LogHeight, today.LogWeight));
     }
+    news.Kept.insert(news.Kept.end(), save.KeptWaiting.begin(), save.KeptWaiting.end());
+    if (!news.Kept.empty()) said << WaitingKeptText(news.Kept);
+    outcome.HistoryWarning = said.join(QStringLiteral("\r\n"));
 }
 
 }  // namespace
@@ -165,23 +202,25 @@ RecordOutcome RecordTodaysEntry(const AssessmentState& state, WeightLog& log, co
     }
     if (AnotherPerson(log[0].LogHeight, state.Height)) {
         if (!askNewLog()) return {};
-        if (auto refused = KeepBeforeReplacing(log, true, path)) return *refused;
+        HistoryNews news;
+        if (auto refused = KeepBeforeReplacing(log, true, path, news)) return *refused;
         // The loaded log stays in memory; the next click loads the new file.
         WeightLog fresh;
         fresh[0] = TodaysEntry(state, today);
         if (!SaveWeightLog(fresh, path)) return AccessFailed();
         RecordOutcome outcome;
-        KeepInHistory(outcome, log, today, fresh[0], true, path);
+        KeepInHistory(outcome, log, today, fresh[0], true, path, news);
         return outcome;
     }
 
-    if (auto refused = KeepBeforeReplacing(log, false, path)) return *refused;
+    HistoryNews news;
+    if (auto refused = KeepBeforeReplacing(log, false, path, news)) return *refused;
     WeightLog shifted;
     shifted[0] = TodaysEntry(state, today);
     std::copy(log.begin(), log.end() - 1, shifted.begin() + 1);
     if (!SaveWeightLog(shifted, path)) return AccessFailed();
     RecordOutcome outcome{true, QStringLiteral("資料已登錄完成!!"), std::nullopt, {}, false};
-    KeepInHistory(outcome, log, today, shifted[0], false, path);
+    KeepInHistory(outcome, log, today, shifted[0], false, path, news);
     log = shifted;
     return outcome;
 }

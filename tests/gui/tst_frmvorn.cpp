@@ -53,6 +53,8 @@ private slots:
     void historyWarningBox();
     void historyKeepsWhatItRecorded();
     void blankWeighingStaysOut();
+    void fullLogKeepsTheDroppedDay_data();
+    void fullLogKeepsTheDroppedDay();
     void fullLogWaitsForTheHistory_data();
     void fullLogWaitsForTheHistory();
     void everyControlHasAName();
@@ -622,37 +624,129 @@ void TestFrmVorn::blankWeighingStaysOut() {
                         "2026-12-22,170,61,1\r\n2026-12-23,170,60.1,1\r\n"));
 }
 
-void TestFrmVorn::fullLogWaitsForTheHistory_data() {
+void TestFrmVorn::fullLogKeepsTheDroppedDay_data() {
     QTest::addColumn<QByteArray>("history");
-    QTest::addColumn<bool>("recorded");
+    QTest::addColumn<QByteArray>("mended");  // empty: the mend is giving the owner write again
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("waitingLog");  // the log the waiting file says
     const QByteArray header = "date,height_cm,weight_kg,log\r\n";
-    QTest::newRow("unreadable history") << header + "2024-03-01,170,62kg,1\r\n" << false;
-    QTest::newRow("history lacking the oldest day") << header << true;
+    // Log 2 is this person's; log 1 another's.
+    const QByteArray held = header + "2023-01-01,150,50,1\r\n2024-03-10,170,65,2\r\n";
+    // An unreadable history cannot tell the log: the waiting file guesses, the merge knows.
+    QTest::newRow("unreadable history") << held + "2024-03-11,170,64.75kg,2\r\n"
+                                        << held + "2024-03-11,170,64.75,2\r\n"
+                                        << QStringLiteral("第 4 行的身高或體重格式不正確") << 1;
+    QTest::newRow("read-only history")
+        << held << QByteArray() << QStringLiteral("hwhistory.csv 已設為唯讀，不會被取代") << 2;
 }
 
-// A full log drops its oldest day with the next recording: that day must be in the history
-// first, or the recording waits, saying why and what to do.
-void TestFrmVorn::fullLogWaitsForTheHistory() {
+// A full log drops its oldest day with the next recording. While the history cannot take it,
+// the recording stands and the day waits in hwpending.csv, which the box names; the first
+// recording after the mend puts the waiting days in the history, under their own log, and
+// removes the file.
+void TestFrmVorn::fullLogKeepsTheDroppedDay() {
     QFETCH(QByteArray, history);
-    QFETCH(bool, recorded);
+    QFETCH(QByteArray, mended);
+    QFETCH(QString, reason);
+    QFETCH(int, waitingLog);
+    QVERIFY(TestFiles::WriteFile("hwdata.csv", WeightLogBytes(TestFiles::FullLog(60))));
+    QVERIFY(QFile::setPermissions("hwdata.csv", QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(TestFiles::WriteFile("hwhistory.csv", history));
+    if (mended.isEmpty()) QVERIFY(QFile::setPermissions("hwhistory.csv", QFile::ReadOwner));
+
+    QString said = Record("170", "62", QDate(2024, 3, 31), true);
+    QVERIFY2(said.endsWith(QStringLiteral("原因：") + reason), qPrintable(said));
+    QCOMPARE(said, QStringLiteral("無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
+                                  "今天的資料已登錄在 hwdata.csv，歷史紀錄維持原狀。\r\n"
+                                  "紀錄檔 hwdata.csv 最舊的一筆（2024/03/01）已移到暫存檔 "
+                                  "hwpending.csv，待歷史紀錄可以更新時自動存入。\r\n"
+                                  "原因：") +
+                       reason);
+    QCOMPARE(m_window->AnsText(), QStringLiteral("資料已登錄完成!!"));
+    QVERIFY(ReadFile("hwdata.csv").startsWith("1,2024/03/31,170,62\r\n"));
+    QVERIFY(!ReadFile("hwdata.csv").contains("2024/03/01"));
+    const QByteArray log = QByteArray::number(waitingLog);
+    QCOMPARE(ReadFile("hwpending.csv"),
+             "date,height_cm,weight_kg,log\r\n2024-03-01,170,67.25," + log + "\r\n");
+    // It holds the same weights as hwdata.csv, so it is as private.
+    QCOMPARE(QFile::permissions("hwpending.csv"), QFile::permissions("hwdata.csv"));
+    QCOMPARE(ReadFile("hwhistory.csv"), history);
+
+    // Still broken the next day: that day's dropped entry waits beside the first.
+    said = Record("170", "62.2", QDate(2024, 4, 1), true);
+    QVERIFY(said.contains(QStringLiteral("最舊的一筆（2024/03/02）已移到暫存檔 hwpending.csv")));
+    QCOMPARE(ReadFile("hwpending.csv"), "date,height_cm,weight_kg,log\r\n2024-03-01,170,67.25," +
+                                            log + "\r\n2024-03-02,170,67," + log + "\r\n");
+
+    if (mended.isEmpty()) {
+        QVERIFY(QFile::setPermissions("hwhistory.csv", QFile::ReadOwner | QFile::WriteOwner));
+    } else {
+        QVERIFY(TestFiles::WriteFile("hwhistory.csv", mended));
+    }
+    QCOMPARE(Record("170", "62.4", QDate(2024, 4, 2)), QString());
+    QCOMPARE(m_window->AnsText(), QStringLiteral("資料已登錄完成!!"));
+    QVERIFY(!QFile::exists("hwpending.csv"));
+    const HistoryRead read = ReadHistory();
+    QVERIFY2(read.Ok, qPrintable(read.Problem));
+    // Every day from 03/01 to 04/02 under this person's log, and the other person's day.
+    QCOMPARE(read.Entries.size(), std::size_t(34));
+    QCOMPARE(read.Entries.front(), (HistoryEntry{QDate(2023, 1, 1), 150, 50, 1}));
+    for (std::size_t i = 1; i < read.Entries.size(); ++i) {
+        QCOMPARE(read.Entries[i].Date, QDate(2024, 3, 1).addDays(qint64(i) - 1));
+        QCOMPARE(read.Entries[i].Log, 2);
+    }
+    QCOMPARE(read.Entries[1].Weight, 67.25f);
+    QCOMPARE(read.Entries[2].Weight, 67.0f);
+}
+
+void TestFrmVorn::fullLogWaitsForTheHistory_data() {
+    QTest::addColumn<QByteArray>("waiting");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("waiting file unreadable")
+        << QByteArray("date,height_cm,weight_kg,log\r\nrubbish\r\n") << false
+        << QStringLiteral("第 2 行應有 4 個欄位");
+    QTest::newRow("waiting file a folder")
+        << QByteArray() << true << QStringLiteral("hwpending.csv 不是一般檔案");
+    QTest::newRow("history lacking the oldest day") << QByteArray() << false << QString();
+}
+
+// Only when the dropped day can go neither to the history nor to hwpending.csv is the
+// recording refused, saying why, and every file stays as it was.
+void TestFrmVorn::fullLogWaitsForTheHistory() {
+    QFETCH(QByteArray, waiting);
+    QFETCH(bool, folder);
+    QFETCH(QString, reason);
+    const bool recorded = reason.isEmpty();
+    const QByteArray header = "date,height_cm,weight_kg,log\r\n";
+    const QByteArray history = recorded ? header : header + "2024-03-01,170,62kg,1\r\n";
     const QByteArray full = WeightLogBytes(TestFiles::FullLog(60));
     QVERIFY(TestFiles::WriteFile("hwdata.csv", full));
     QVERIFY(TestFiles::WriteFile("hwhistory.csv", history));
+    if (!waiting.isEmpty()) QVERIFY(TestFiles::WriteFile("hwpending.csv", waiting));
+    if (folder) QVERIFY(QDir().mkdir("hwpending.csv"));
     const QString said = Record("170", "62", QDate(2024, 3, 31), !recorded);
     if (!recorded) {
-        QCOMPARE(said, QStringLiteral("無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
-                                      "紀錄檔 hwdata.csv 最舊的一筆（2024/03/01）可能尚未存入歷史"
-                                      "紀錄，登錄今天的資料會讓它遺失，所以今天的資料未登錄。\r\n"
-                                      "請修正或移開 hwhistory.csv 後，再按一次「資料列管」。\r\n"
-                                      "原因：第 2 行的身高或體重格式不正確"));
+        QCOMPARE(said,
+                 QStringLiteral("無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
+                                "紀錄檔 hwdata.csv 最舊的一筆（2024/03/01）可能尚未存入歷史紀錄，"
+                                "也無法暫存在 hwpending.csv，登錄今天的資料會讓它遺失，所以今天的"
+                                "資料未登錄。\r\n"
+                                "請修正或移開 hwhistory.csv 後，再按一次「資料列管」。\r\n"
+                                "原因：第 2 行的身高或體重格式不正確\r\n"
+                                "暫存檔 hwpending.csv 無法寫入，原因：") +
+                     reason);
         QCOMPARE(m_window->AnsText(),
                  QStringLiteral("歷史紀錄檔 hwhistory.csv 無法更新，資料未登錄!!"));
         QCOMPARE(ReadFile("hwdata.csv"), full);
         QCOMPARE(ReadFile("hwhistory.csv"), history);
+        if (!folder) QCOMPARE(ReadFile("hwpending.csv"), waiting);
+        QCOMPARE(QFileInfo("hwpending.csv").isDir(), folder);
         return;
     }
     QCOMPARE(said, QString());
     QCOMPARE(m_window->AnsText(), QStringLiteral("資料已登錄完成!!"));
+    QVERIFY(!QFile::exists("hwpending.csv"));
     const HistoryRead read = ReadHistory();
     QVERIFY2(read.Ok, qPrintable(read.Problem));
     QCOMPARE(read.Entries.size(), std::size_t(31));

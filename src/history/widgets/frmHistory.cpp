@@ -610,6 +610,9 @@ bool frmHistory::Commit(const HistoryChange::Delta& change) {
         return false;
     }
     ShowState(commit.State);
+    // The waiting days went in with this save; one the history held otherwise is named.
+    if (const QString kept = WaitingKeptText(commit.State.KeptWaiting); !kept.isEmpty())
+        Dialog.Warn(this, kept);
     return true;
 }
 
