@@ -138,6 +138,8 @@ private slots:
     void newLogMissedByTheHistory_data();
     void newLogMissedByTheHistory();
     void newLogWaitsForTheHistory();
+    void droppedDayNeverLost_data();
+    void droppedDayNeverLost();
 };
 
 // Each command, with the unnamed temporary file of ext4 and tmpfs, and with the named one
@@ -568,6 +570,88 @@ void TestSaveSync::newLogWaitsForTheHistory() {
              history +
                  "2026-12-21,170,62.3,1\r\n2026-12-22,170,62.5,1\r\n"
                  "2026-12-23,170,62.9,1\r\n2026-12-24,150,45,2\r\n");
+}
+
+void TestSaveSync::droppedDayNeverLost_data() {
+    QTest::addColumn<QStringList>("faults");
+    QTest::addColumn<QStringList>("later");  // faults of a second recording that is cut off
+    QTest::addColumn<bool>("recorded");      // the first recording stands
+    QTest::addColumn<bool>("waits");         // its dropped day is in hwpending.csv after it
+    const QStringList historyFails{QStringLiteral("VX_FAIL_RENAME_ERRNO=5"),
+                                   QStringLiteral("VX_FAIL_RENAME_TO=hwhistory.csv")};
+    const auto killedAt = [&](const char* name) {
+        return historyFails +
+               QStringList{QStringLiteral("VX_KILL_AT_RENAME_TO=") + QString::fromLatin1(name)};
+    };
+    QTest::newRow("history cannot be replaced") << historyFails << QStringList() << true << true;
+    QTest::newRow("history sync fails once")
+        << QStringList{QStringLiteral("VX_FAIL_FDATASYNC_ONLY=0")} << QStringList() << true
+        << false;
+    QTest::newRow("killed at the waiting file's rename")
+        << killedAt("hwpending.csv") << QStringList() << false << false;
+    QTest::newRow("killed between the waiting file and hwdata.csv")
+        << killedAt("hwdata.csv") << QStringList() << false << true;
+    QTest::newRow("killed as the history takes the waiting day")
+        << historyFails << QStringList{QStringLiteral("VX_KILL_AT_RENAME_TO=hwhistory.csv")} << true
+        << true;
+    QTest::newRow("waiting file cannot be written either")
+        << QStringList{QStringLiteral("VX_FAIL_RENAME_ERRNO=28")} << QStringList() << false
+        << false;
+}
+
+// A recording into a full log drops its oldest day, which the history lacks. Whatever fails or
+// is cut off between the saves, that day is in hwdata.csv, hwpending.csv or the history, and
+// the next clean recording puts every day in the history and removes hwpending.csv.
+void TestSaveSync::droppedDayNeverLost() {
+    QFETCH(QStringList, faults);
+    QFETCH(QStringList, later);
+    QFETCH(bool, recorded);
+    QFETCH(bool, waits);
+    QTemporaryDir dir;
+    const QByteArray full = WeightLogBytes(TestFiles::FullLog(60));
+    QVERIFY(WriteFile(dir.filePath(kWeightLogFile), full));
+    const QByteArray history = "date,height_cm,weight_kg,log\r\n2024-03-30,170,60,1\r\n";
+    QVERIFY(WriteFile(dir.filePath(kHistoryFile), history));
+    const QString waitingPath = dir.filePath(kWaitingFile);
+    const QByteArray waiting = "date,height_cm,weight_kg,log\r\n2024-03-01,170,67.25,1\r\n";
+    const auto record = [&](const char* date, const QStringList& with) {
+        return RunTool(dir.path(),
+                       {QStringLiteral("record"), QStringLiteral("170"), QStringLiteral("62"),
+                        QString::fromLatin1(date)},
+                       with);
+    };
+
+    const ToolRun first = record("2024/03/31", faults);
+    QVERIFY(!first.Injected.isEmpty());
+    QCOMPARE(ReadFile(dir.filePath(kWeightLogFile)).startsWith("1,2024/03/31,170,62\r\n"),
+             recorded);
+    if (!recorded) QCOMPARE(ReadFile(dir.filePath(kWeightLogFile)), full);
+    QCOMPARE(QFile::exists(waitingPath), waits);
+    if (waits) QCOMPARE(ReadFile(waitingPath), waiting);
+    if (first.Finished && !recorded) {
+        QVERIFY2(first.Output.contains(QStringLiteral("也無法暫存在 hwpending.csv")),
+                 qPrintable(first.Output));
+        QCOMPARE(ReadFile(dir.filePath(kHistoryFile)), history);
+    }
+    if (!later.isEmpty()) {
+        const ToolRun cut = record("2024/04/01", later);
+        QVERIFY(!cut.Finished);
+        QVERIFY(ReadFile(dir.filePath(kWeightLogFile)).startsWith("1,2024/03/31,170,62\r\n"));
+        QCOMPARE(ReadFile(waitingPath), waiting);
+    }
+
+    // The next start clears what a killed save left; then a recording that works.
+    QCOMPARE(RunTool(dir.path(), {QStringLiteral("claim")}).Output, QStringLiteral("claimed"));
+    QCOMPARE(record("2024/04/01", {}).Output, kRecorded);
+    QVERIFY(!QFile::exists(waitingPath));
+    QCOMPARE(Leftovers(dir.path(), kWeightLogFile), QStringList{kHistoryFile});
+    const HistoryRead read = ReadHistory(dir.filePath(kHistoryFile));
+    QVERIFY2(read.Ok, qPrintable(read.Problem));
+    const std::size_t days = recorded ? 32 : 31;  // 03/01 to 04/01, with 03/31 or without
+    QCOMPARE(read.Entries.size(), days);
+    QCOMPARE(read.Entries.front(), (HistoryEntry{QDate(2024, 3, 1), 170, 67.25f, 1}));
+    for (const HistoryEntry& e : read.Entries) QCOMPARE(e.Log, 1);
+    QCOMPARE(read.Entries.back().Date, QDate(2024, 4, 1));
 }
 
 QTEST_GUILESS_MAIN(TestSaveSync)

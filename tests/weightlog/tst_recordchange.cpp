@@ -85,6 +85,8 @@ private slots:
     void faults();
     void secondSaveFailsFirstPutBack();
     void unreadableHistoryNeverRewritten();
+    void waitingDaysTaken_data();
+    void waitingDaysTaken();
 };
 
 void TestRecordChange::correctTypo() {
@@ -394,6 +396,57 @@ void TestRecordChange::unreadableHistoryNeverRewritten() {
     QVERIFY(refused.Problem.contains(QStringLiteral("的日期格式不正確")));
     QCOMPARE(ReadFile(kHistoryFile), history);
     QCOMPARE(ReadFile(kWeightLogFile), log);
+}
+
+void TestRecordChange::waitingDaysTaken_data() {
+    QTest::addColumn<bool>("change");  // a change in the history window, or a recording
+    QTest::addColumn<QByteArray>("day");
+    QTest::addColumn<QString>("said");
+    const QString kept = QStringLiteral(
+        "歷史紀錄檔 hwhistory.csv 已有 2026/12/01 的紀錄（身高 170 公分，體重 62 公斤），維持原值!!"
+        "\r\n暫存檔 hwpending.csv 中同一天的資料（身高 170 公分，體重 63 公斤）未存入歷史紀錄。");
+    QTest::newRow("change, day missing") << true << QByteArray("2026-11-01,170,63") << QString();
+    QTest::newRow("change, day held otherwise") << true << QByteArray("2026-12-01,170,63") << kept;
+    QTest::newRow("recording, day missing")
+        << false << QByteArray("2026-11-01,170,63") << QString();
+    QTest::newRow("recording, day held otherwise")
+        << false << QByteArray("2026-12-01,170,63") << kept;
+}
+
+// A day waiting in hwpending.csv goes into the history with the next save of it, whichever
+// makes it, under hwdata.csv's log; a date the history holds otherwise keeps the history's
+// value, and the user is told both. The file goes once the history is saved.
+void TestRecordChange::waitingDaysTaken() {
+    QFETCH(bool, change);
+    QFETCH(QByteArray, day);
+    QFETCH(QString, said);
+    ScopedCurrentDir dir;
+    WriteRecord();
+    const QByteArray history = ReadFile(kHistoryFile);
+    // Told log 7 when the history could not be read: the merge tells it again.
+    QVERIFY(WriteFile(kWaitingFile, kHeader + day + ",7\r\n"));
+    const HistoryEntry waiting{QDate::fromString(QString::fromLatin1(day.left(10)), Qt::ISODate),
+                               170, 63.0f, 1};
+    const bool taken = said.isEmpty();
+    const RecordState shown = LoadRecord();
+    QVERIFY(shown.WaitingTaken);
+    QCOMPARE(std::count(shown.Entries.begin(), shown.Entries.end(), waiting), taken ? 1 : 0);
+    if (change) {
+        const RecordCommit done =
+            CommitChange(Delta{{E("2027-01-03", 170, 26.2f)}, {E("2027-01-03", 170, 62.0f)}});
+        QVERIFY2(done.Ok, qPrintable(done.Problem));
+        QCOMPARE(done.State.Entries, ReadHistory().Entries);
+        QCOMPARE(WaitingKeptText(done.State.KeptWaiting), said);
+    } else {
+        const RecordOutcome outcome = Record(170, 62, kToday.addDays(1));
+        QCOMPARE(outcome.Text, QStringLiteral("資料已登錄完成!!"));
+        QCOMPARE(outcome.HistoryWarning, said);
+    }
+    QVERIFY(!QFile::exists(kWaitingFile));
+    QCOMPARE(Holds(waiting), taken);
+    if (!taken) QVERIFY(Holds(E("2026-12-01", 170, 62.0f)));
+    QCOMPARE(ReadHistory().Entries.size(), std::size_t(42) + (taken ? 1 : 0) + (change ? 0 : 1));
+    QVERIFY(ReadFile(kHistoryFile) != history);
 }
 
 QTEST_GUILESS_MAIN(TestRecordChange)
