@@ -376,5 +376,6 @@ HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path) {
         return save;
     }
     save.Ok = true;
+    save.Log = today.Log;
     return save;
 }

@@ -56,6 +56,7 @@ struct HistoryUpdate {
 
 struct HistorySave {
     bool Ok = false;
+    int Log = 0;      // the log today's entry went into, once saved
     int BadLine = 0;  // as in HistoryRead
     QString Problem;  // why the history was left as it was, for the user
 };

@@ -7,6 +7,7 @@
 
 #include "common/Rounding.h"
 #include "history/HistoryFile.h"
+#include "history/LogInfo.h"
 
 namespace {
 
@@ -72,8 +73,24 @@ QString HistoryPath(const QString& logPath) {
 // Called only once hwdata.csv is saved: whatever happens to the history, the recording stands.
 // `loaded` is the log as it was before this recording; its days with a readable date go in
 // too, so that nothing the log drops or a new log replaces is lost.
+// A log's person is the one the main window names at its first recording; later recordings
+// leave it as the user set it in the history window.
+QString KeepPerson(int log, int sex, const QString& historyPath) {
+    const QString path = LogInfoPath(historyPath);
+    LogInfoRead read = ReadLogInfo(path);
+    // An unreadable file is left for the user to see; the history window says so.
+    if (!read.Ok) return {};
+    LogInfo info = InfoOf(read.Logs, log);
+    if (info.Sex == 1 || info.Sex == 2 || (sex != 1 && sex != 2)) return {};
+    info.Sex = sex;
+    SetInfo(read.Logs, info);
+    QString problem;
+    if (SaveLogInfo(read.Logs, problem, path)) return {};
+    return problem;
+}
+
 void KeepInHistory(RecordOutcome& outcome, const WeightLog& loaded, const QDate& day,
-                   const WeightLogEntry& today, bool newLog, const QString& logPath) {
+                   const WeightLogEntry& today, bool newLog, const QString& logPath, int sex) {
     HistoryUpdate update;
     for (const WeightLogEntry& e : loaded) {
         const QDate date = LogDateOf(e.LogDate);
@@ -83,6 +100,14 @@ void KeepInHistory(RecordOutcome& outcome, const WeightLog& loaded, const QDate&
     update.NewLog = newLog;
     const HistorySave save = UpdateHistory(update, HistoryPath(logPath));
     outcome.HistoryRecorded = save.Ok;
+    if (save.Ok) {
+        const QString problem = KeepPerson(save.Log, sex, HistoryPath(logPath));
+        if (!problem.isEmpty()) {
+            outcome.HistoryWarning =
+                QStringLiteral("無法更新紀錄檔資訊 %1!!\r\n今天的資料已登錄，這份紀錄的性別未儲存。\r\n原因：%2")
+                    .arg(kLogInfoFile, problem);
+        }
+    }
     if (!save.Ok) {
         outcome.HistoryWarning = QStringLiteral(
                                      "無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
@@ -123,7 +148,7 @@ RecordOutcome RecordTodaysEntry(const AssessmentState& state, WeightLog& log, co
         fresh[0] = TodaysEntry(state, today);
         if (!SaveWeightLog(fresh, path)) return AccessFailed();
         RecordOutcome outcome;
-        KeepInHistory(outcome, log, today, fresh[0], true, path);
+        KeepInHistory(outcome, log, today, fresh[0], true, path, state.Sex);
         return outcome;
     }
 
@@ -132,7 +157,7 @@ RecordOutcome RecordTodaysEntry(const AssessmentState& state, WeightLog& log, co
     std::copy(log.begin(), log.end() - 1, shifted.begin() + 1);
     if (!SaveWeightLog(shifted, path)) return AccessFailed();
     RecordOutcome outcome{true, QStringLiteral("資料已登錄完成!!"), std::nullopt, {}, false};
-    KeepInHistory(outcome, log, today, shifted[0], false, path);
+    KeepInHistory(outcome, log, today, shifted[0], false, path, state.Sex);
     log = shifted;
     return outcome;
 }

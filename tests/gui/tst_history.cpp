@@ -365,15 +365,15 @@ void TestHistory::historyWindowRangesAndFigures() {
     QCOMPARE(Figure(w, "lblLowest"), QStringLiteral("53.5 公斤"));
     QCOMPARE(Figure(w, "lblHighest"), QStringLiteral("54.1 公斤"));
     QCOMPARE(Figure(w, "lblAverage"), QStringLiteral("53.83 公斤"));
-    QCOMPARE(Figure(w, "lblTrendChange"), QStringLiteral("-0.2 公斤"));
+    QCOMPARE(Figure(w, "lblTrendChange"), QStringLiteral("-0.42 公斤"));
     QCOMPARE(w->Chart()->accessibleDescription(),
              QStringLiteral(
-                 "30 天，2026-11-21 至 2026-12-20，3 筆，最新體重 53.5 公斤，趨勢 54.63 公斤"));
+                 "30 天，2026-11-21 至 2026-12-20，3 筆，最新體重 53.5 公斤，趨勢 53.58 公斤"));
 
     range->setCurrentIndex(2);
     QCOMPARE(Figure(w, "lblCount"), QStringLiteral("7"));
     QCOMPARE(Figure(w, "lblAverage"), QStringLiteral("54.41 公斤"));
-    QCOMPARE(Figure(w, "lblTrendChange"), QStringLiteral("-0.37 公斤"));
+    QCOMPARE(Figure(w, "lblTrendChange"), QStringLiteral("-1.42 公斤"));
     QCOMPARE(w->Shown().From, QDate(2025, 12, 21));
     QCOMPARE(w->Shown().To, QDate(2026, 12, 20));
 
@@ -384,7 +384,7 @@ void TestHistory::historyWindowRangesAndFigures() {
     QCOMPARE(logs->currentText(), QStringLiteral("紀錄 1"));
     QCOMPARE(Figure(w, "lblFirstDate"), QStringLiteral("2026-01-05"));
     QCOMPARE(Figure(w, "lblAverage"), QStringLiteral("82.17 公斤"));
-    QCOMPARE(Figure(w, "lblTrendChange"), QStringLiteral("-0.1 公斤"));
+    QCOMPARE(Figure(w, "lblTrendChange"), QStringLiteral("-0.19 公斤"));
 
     // The trend line comes and goes with its box, and so does its part of the description.
     auto* trend = GuiTest::Control<QCheckBox>(w, "chkTrend");

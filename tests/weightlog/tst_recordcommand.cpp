@@ -239,10 +239,12 @@ void TestRecordCommand::click() {
     // The log in memory is the one loaded, shifted only when the entry was recorded.
     const QByteArray loaded = before.isNull() ? LogFile({}) : before;
     QCOMPARE(WeightLogBytes(log), text == kRecorded ? after : loaded);
-    // Whatever is saved into the log goes into the history beside it; nothing else appears.
+    // Whatever is saved into the log goes into the history beside it, and the log's person
+    // into hwlogs.ini; nothing else appears.
     const bool saved = text == kRecorded || (answer == Yes && ReadFile("hwdata.csv") != loaded);
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden),
-             saved ? QStringList({"hwdata.csv", "hwhistory.csv"}) : QStringList{"hwdata.csv"});
+             saved ? QStringList({"hwdata.csv", "hwhistory.csv", "hwlogs.ini"})
+                   : QStringList{"hwdata.csv"});
 }
 
 void TestRecordCommand::sameDayAfterRecordingOrNewLog() {

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <QPolygonF>
 
 #include "common/Twips.h"
 #include "widgets/Controls.h"
@@ -67,6 +69,57 @@ bool ClipLine(QPointF& a, QPointF& b, const QRectF& box) {
     return true;
 }
 
+bool Inside(const std::vector<CanvasPoint>& points, const QRectF& box) {
+    return std::all_of(points.begin(), points.end(), [&box](const CanvasPoint& p) {
+        return box.contains(ToPixels(p.X, p.Y));
+    });
+}
+
+// One dot drawn once at the device's pixel ratio, then copied to every place: a copy costs
+// a fraction of an antialiased ellipse.
+QImage DotStamp(qreal radius, const QColor& outline, qreal ratio) {
+    const int side = int(std::ceil((2 * radius + 2) * ratio));
+    QImage stamp(side, side, QImage::Format_ARGB32_Premultiplied);
+    stamp.fill(Qt::transparent);
+    QPainter p(&stamp);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(ratio, ratio);
+    p.setPen(QPen(outline, 1.0));
+    p.setBrush(Qt::black);
+    const qreal c = side / ratio / 2;
+    p.drawEllipse(QPointF(c, c), radius, radius);
+    return stamp;
+}
+
+void PaintDots(QPainter& painter, const CanvasCall& call, const QRectF& box) {
+    const qreal r = Twips::ToPixelsF(static_cast<double>(call.X2));
+    if (!std::isfinite(r) || r <= 0 || r > box.width() + box.height()) return;
+    const QColor outline = ToQColor(call.Color);
+    const int type = painter.device() ? painter.device()->devType() : 0;
+    // Files (SVG, PDF, print) keep vectors; pixels take the stamp.
+    if (type != QInternal::Image && type != QInternal::Pixmap && type != QInternal::Widget) {
+        painter.setPen(QPen(outline, 1.0));
+        painter.setBrush(Qt::black);
+        for (const CanvasPoint& p : call.Points) {
+            const QPointF c = ToPixels(p.X, p.Y);
+            if (box.contains(c)) painter.drawEllipse(c, r, r);
+        }
+        return;
+    }
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    QImage stamp = DotStamp(r, outline, ratio);
+    stamp.setDevicePixelRatio(ratio);
+    const qreal half = stamp.width() / ratio / 2;
+    for (const CanvasPoint& p : call.Points) {
+        const QPointF c = ToPixels(p.X, p.Y);
+        if (!box.contains(c)) continue;
+        // On whole device pixels, so every copy looks the same.
+        const QPointF at(std::round((c.x() - half) * ratio) / ratio,
+                         std::round((c.y() - half) * ratio) / ratio);
+        painter.drawImage(at, stamp);
+    }
+}
+
 }  // namespace
 
 void PaintCanvasCall(QPainter& painter, const CanvasCall& call, const QRectF& box,
@@ -82,6 +135,39 @@ void PaintCanvasCall(QPainter& painter, const CanvasCall& call, const QRectF& bo
             QPointF b = ToPixels(call.X2, call.Y2);
             if (!ClipLine(a, b, box)) return;
             painter.setPen(QPen(ToQColor(call.Color), 1.0));
+            painter.drawLine(a, b);
+            return;
+        }
+        case CanvasCall::Polyline: {
+            const qreal width = Twips::ToPixelsF(static_cast<double>(call.X2));
+            QPen pen(ToQColor(call.Color), std::isfinite(width) ? std::clamp(width, 0.5, 8.0) : 1.0);
+            pen.setCapStyle(Qt::RoundCap);
+            pen.setJoinStyle(Qt::RoundJoin);
+            painter.setPen(pen);
+            if (Inside(call.Points, box)) {
+                QPolygonF polygon;
+                polygon.reserve(qsizetype(call.Points.size()));
+                for (const CanvasPoint& p : call.Points) polygon << ToPixels(p.X, p.Y);
+                painter.drawPolyline(polygon);
+                return;
+            }
+            for (std::size_t i = 1; i < call.Points.size(); ++i) {
+                QPointF a = ToPixels(call.Points[i - 1].X, call.Points[i - 1].Y);
+                QPointF b = ToPixels(call.Points[i].X, call.Points[i].Y);
+                if (ClipLine(a, b, box)) painter.drawLine(a, b);
+            }
+            return;
+        }
+        case CanvasCall::Dots:
+            PaintDots(painter, call, box);
+            return;
+        case CanvasCall::Dashed: {
+            QPointF a = ToPixels(call.X1, call.Y1);
+            QPointF b = ToPixels(call.X2, call.Y2);
+            if (!ClipLine(a, b, box)) return;
+            QPen pen(ToQColor(call.Color), 1.5);
+            pen.setStyle(Qt::DashLine);
+            painter.setPen(pen);
             painter.drawLine(a, b);
             return;
         }
