@@ -244,6 +244,7 @@ std::vector<Tick> Geometry::WeightTicks() const {
 }
 
 Reduced Reduce(const std::vector<SeriesPoint>& points, double left, double right) {
+    constexpr float kHalfPixel = float(Twips::kPerPixel) / 2;
     Reduced r;
     const double across = std::isfinite(right - left) ? std::max(1.0, right - left) : 1.0;
     const auto columns = static_cast<std::size_t>(std::min(1e6, across / Twips::kPerPixel)) + 1;
@@ -286,7 +287,11 @@ Reduced Reduce(const std::vector<SeriesPoint>& points, double left, double right
         const std::size_t used = joinedInside ? 4 : 1;
         for (std::size_t k = 0; k < used; ++k) {
             const CanvasPoint p{At(points[order[k]].X), At(points[order[k]].Y)};
-            if (line.empty() || !(line.back() == p)) line.push_back(p);
+            // A point within half a pixel of the one before adds nothing but cost.
+            if (line.empty() || std::fabs(line.back().X - p.X) >= kHalfPixel ||
+                std::fabs(line.back().Y - p.Y) >= kHalfPixel) {
+                line.push_back(p);
+            }
         }
         // Not joined inside: the column's line starts again at its last point.
         if (!joinedInside && end - 1 != begin) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -75,6 +76,58 @@ bool Inside(const std::vector<CanvasPoint>& points, const QRectF& box) {
     });
 }
 
+// A wide line through more points than it has pixel columns: stroking every short segment
+// with its joins costs far more than the pixels. Each column of the line is the band from its
+// highest to its lowest point, widened by half the pen on either side, filled as one polygon.
+void PaintDenseLine(QPainter& painter, const std::vector<CanvasPoint>& points, qreal width,
+                    const QColor& color) {
+    qreal left = std::numeric_limits<qreal>::max(), right = -left;
+    std::vector<QPointF> at;
+    at.reserve(points.size());
+    for (const CanvasPoint& p : points) {
+        at.push_back(ToPixels(p.X, p.Y));
+        left = std::min(left, at.back().x());
+        right = std::max(right, at.back().x());
+    }
+    const auto first = qint64(std::floor(left));
+    const auto columns = std::size_t(qint64(std::floor(right)) - first + 1);
+    std::vector<qreal> top(columns, std::numeric_limits<qreal>::max());
+    std::vector<qreal> bottom(columns, -std::numeric_limits<qreal>::max());
+    const auto mark = [&](qreal x, qreal y) {
+        const auto c = std::size_t(std::clamp<qint64>(qint64(std::floor(x)) - first, 0,
+                                                      qint64(columns) - 1));
+        top[c] = std::min(top[c], y);
+        bottom[c] = std::max(bottom[c], y);
+    };
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        mark(at[i].x(), at[i].y());
+        if (i == 0) continue;
+        // Columns a segment crosses without a point of its own.
+        const QPointF a = at[i - 1], b = at[i];
+        const qreal dx = b.x() - a.x();
+        for (qreal x = std::floor(std::min(a.x(), b.x())) + 1; x < std::max(a.x(), b.x());
+             x += 1) {
+            mark(x, a.y() + (x - a.x()) * ((b.y() - a.y()) / dx));
+        }
+    }
+    const qreal half = width / 2;
+    QPolygonF band;
+    band.reserve(qsizetype(2 * columns + 2));
+    for (std::size_t c = 0; c < columns; ++c) {
+        if (top[c] > bottom[c]) continue;
+        const qreal x = qreal(first) + qreal(c) + 0.5;
+        band << QPointF(c == 0 ? left - half : x, top[c] - half);
+    }
+    for (std::size_t c = columns; c-- > 0;) {
+        if (top[c] > bottom[c]) continue;
+        const qreal x = qreal(first) + qreal(c) + 0.5;
+        band << QPointF(c == columns - 1 ? right + half : x, bottom[c] + half);
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawPolygon(band);
+}
+
 // One dot drawn once at the device's pixel ratio, then copied to every place: a copy costs
 // a fraction of an antialiased ellipse.
 QImage DotStamp(qreal radius, const QColor& outline, qreal ratio) {
@@ -145,6 +198,13 @@ void PaintCanvasCall(QPainter& painter, const CanvasCall& call, const QRectF& bo
             pen.setJoinStyle(Qt::RoundJoin);
             painter.setPen(pen);
             if (Inside(call.Points, box)) {
+                const qreal across =
+                    std::fabs(Twips::ToPixelsF(double(call.Points.back().X) -
+                                               double(call.Points.front().X)));
+                if (pen.widthF() > 1.5 && double(call.Points.size()) > across) {
+                    PaintDenseLine(painter, call.Points, pen.widthF(), pen.color());
+                    return;
+                }
                 QPolygonF polygon;
                 polygon.reserve(qsizetype(call.Points.size()));
                 for (const CanvasPoint& p : call.Points) polygon << ToPixels(p.X, p.Y);
