@@ -14,12 +14,12 @@
 #include <QTemporaryDir>
 
 #include "assessment/AnalysisCommand.h"
-#include "weightlog/ControlChart.h"
 #include "chart/widgets/ChartSurface.h"
 #include "common/SafeFile.h"
 #include "history/HistoryFile.h"
 #include "mainwindow/frmVorn.h"
 #include "settings/Star.h"
+#include "weightlog/ControlChart.h"
 #include "weightlog/RecordCommand.h"
 #include "weightlog/WeightLog.h"
 
@@ -154,7 +154,7 @@ void BM_RecordWithHistory50Years(benchmark::State& st) {
         return;
     }
     RecordDayAfterDay(st, path, today, true,
-                      [&] { return SafeFile::WriteWhole(historyPath, history); });
+                      [&] { return bool(SafeFile::WriteWhole(historyPath, history)); });
     st.counters["lines"] = double(history.count('\n'));
 }
 BENCHMARK(BM_RecordWithHistory50Years)->Unit(benchmark::kMillisecond);
@@ -190,7 +190,7 @@ void BM_SaveSettingsFile(benchmark::State& st) {
 }
 BENCHMARK(BM_SaveSettingsFile)->Unit(benchmark::kMicrosecond);
 
-// DrawControlChart reads the log once more, so its file read is part of the time.
+// The click: the log's one read is part of the time.
 void BM_DrawControlChart(benchmark::State& st) {
     QTemporaryDir dir;
     const QString path = dir.filePath(kWeightLogFile);
@@ -205,7 +205,8 @@ void BM_DrawControlChart(benchmark::State& st) {
     AssessmentState state;
     const QString methodText = QString::fromUtf8(kMethodTexts[0]);
     for (auto _ : st) {
-        ChartOutcome outcome = DrawControlChart(surface, settings, state, log, 0, methodText, path);
+        ChartOutcome outcome =
+            ReadAndDrawControlChart(surface, settings, state, log, 0, methodText, path);
         benchmark::DoNotOptimize(outcome);
     }
     st.counters["pixels"] = double(surface.Image().width()) * surface.Image().height();

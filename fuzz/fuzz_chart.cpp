@@ -10,8 +10,8 @@
 
 #include "FuzzSupport.h"
 #include "assessment/AnalysisCommand.h"
-#include "weightlog/ControlChart.h"
 #include "settings/Star.h"
+#include "weightlog/ControlChart.h"
 #include "weightlog/WeightLog.h"
 
 namespace {
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double height = state.Height;
     const double weight = state.Weight;
     CheckingCanvas canvas;
-    DrawControlChart(canvas, settings, state, log, methodIndex, methodText, logPath);
+    DrawControlChart(canvas, settings, state, log, methodIndex, methodText);
     VX_FUZZ_CHECK(canvas.Calls > 0);
     VX_FUZZ_CHECK(SameNumber(state.Height, height));
     // Mode "A" puts Weight back in single precision, the other modes do not touch it.

@@ -82,12 +82,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     VX_FUZZ_CHECK(after.Ok);
     VX_FUZZ_CHECK(Ordered(after.Entries));
     for (const HistoryEntry& e : again.Entries) VX_FUZZ_CHECK(Holds(after.Entries, e));
-    const int next = read.CurrentLog() + 1;
-    VX_FUZZ_CHECK(Holds(after.Entries, {today.Date, today.Height, today.Weight, next}));
-    // The logged day goes in unless the current log has that date already.
+    // The logged day goes under the log the history knows it in, or a new number when it
+    // knows none; today's new log follows the highest.
+    const int current = CurrentLogOf(read.Entries, {logged});
+    VX_FUZZ_CHECK(current >= 1 && current <= read.CurrentLog() + 1);
+    int highest = 0;
+    for (const HistoryEntry& e : after.Entries) highest = std::max(highest, e.Log);
+    VX_FUZZ_CHECK(Holds(after.Entries, {today.Date, today.Height, today.Weight, highest}));
     const bool loggedHeld = std::any_of(
         read.Entries.begin(), read.Entries.end(),
-        [&](const HistoryEntry& e) { return e.Log == read.CurrentLog() && e.Date == logged.Date; });
+        [&](const HistoryEntry& e) { return e.Log == current && e.Date == logged.Date; });
+    VX_FUZZ_CHECK(loggedHeld ||
+                  Holds(after.Entries, {logged.Date, logged.Height, logged.Weight, current}));
     VX_FUZZ_CHECK(after.Entries.size() == read.Entries.size() + (loggedHeld ? 1 : 2));
     return 0;
 }

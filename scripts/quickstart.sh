@@ -20,6 +20,8 @@ packages=(cmake make g++ pkg-config qt6-base-dev qt6-svg-dev qt6-translations-l1
 # The benchmarks are built with the tests, so that they keep building. The layout tests run
 # once with each Ming face alone: the UMing face above and the Noto CJK faces.
 [ "$mode" = test ] && packages+=(locales libbenchmark-dev fonts-noto-cjk)
+# The check that no include between the src/ folders runs up is a Python script.
+[ "$mode" = test ] && packages+=(python3)
 # The screen-reader test reads the running program through AT-SPI under its own X server.
 [ "$mode" = test ] && packages+=(xvfb dbus-daemon at-spi2-core python3-pyatspi xdotool)
 # The theme tests run the windows under qt6ct's dark colours and under the Adwaita styles.

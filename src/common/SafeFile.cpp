@@ -18,12 +18,8 @@ namespace {
 
 constexpr qint64 kChunkBytes = 64 * 1024;
 
-thread_local int t_lastError = 0;
-
-// Taken at once, before a clean-up call can change errno.
-void NoteError() {
-    t_lastError = errno;
-}
+// The user's text says "4 MB": FileProblemText words the bound.
+static_assert(kMaxReadBytes == 4 * 1024 * 1024);
 
 struct Line {
     qsizetype End;   // of its text
@@ -49,19 +45,47 @@ QByteArray Native(const QString& path) {
     return QFile::encodeName(path);
 }
 
-// `st` receives what the name leads to when that is a regular file.
-Kind KindOf(const QByteArray& native, struct stat& st) {
-    if (::stat(native.constData(), &st) == 0) {
-        return S_ISREG(st.st_mode) ? Kind::Regular : Kind::Refused;
+// What a link that leads nowhere points at, at the end of its chain: the name that is missing.
+QString MissingTarget(const QByteArray& native) {
+    QByteArray name = native;
+    for (int hop = 0; hop < 40; ++hop) {
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t size = ::readlink(name.constData(), target.data(), std::size_t(PATH_MAX));
+        if (size <= 0 || size >= PATH_MAX) break;
+        target.resize(qsizetype(size));
+        const qsizetype slash = name.lastIndexOf('/');
+        name = target.startsWith('/') || slash < 0 ? target : name.left(slash + 1) + target;
     }
+    return QFile::decodeName(name);
+}
+
+// `st` receives what the name leads to when that is a regular file; `why`, when given, why
+// anything else is refused.
+Kind KindOf(const QByteArray& native, struct stat& st, FileError* why = nullptr) {
+    const auto refuse = [&](FileError error) {
+        if (why) *why = std::move(error);
+        return Kind::Refused;
+    };
+    const QString path = QFile::decodeName(native);
+    if (::stat(native.constData(), &st) == 0) {
+        if (S_ISREG(st.st_mode)) return Kind::Regular;
+        return refuse(FileError::Because(FileError::Why::NotRegular, path));
+    }
+    const int error = errno;
+    if (error == ELOOP) return refuse(FileError::Because(FileError::Why::LinkLoop, path));
+    if (error != ENOENT) return refuse(FileError::FromErrno(error, path));
     // A link that leads nowhere is refused, not followed to create its target: it points at
     // something that is not there now (an unplugged drive, a moved file), and a fresh log in
     // its place would only hide that.
     struct stat link {};
-    if (errno == ENOENT && ::lstat(native.constData(), &link) != 0 && errno == ENOENT) {
-        return Kind::Missing;
+    if (::lstat(native.constData(), &link) != 0) {
+        if (errno == ENOENT) return Kind::Missing;
+        return refuse(FileError::FromErrno(errno, path));
     }
-    return Kind::Refused;
+    if (!S_ISLNK(link.st_mode)) return refuse(FileError::FromErrno(error, path));
+    FileError dangling = FileError::Because(FileError::Why::DanglingLink, path);
+    dangling.Target = MissingTarget(native);
+    return refuse(std::move(dangling));
 }
 
 class Descriptor {
@@ -128,8 +152,9 @@ public:
 
     // Follows a chain of links to the entry at its end, reading each link as bytes: a
     // relative target counts from the folder of its link. False when a folder on the way
-    // cannot be opened or the chain does not end.
-    bool Resolve(const QByteArray& path) {
+    // cannot be opened or the chain does not end, with `why` saying which.
+    bool Resolve(const QByteArray& path, FileError& why) {
+        const QString named = QFile::decodeName(path);
         QByteArray name = path;
         for (int hop = 0; hop <= kMaxLinks; ++hop) {
             const qsizetype slash = name.lastIndexOf('/');
@@ -138,13 +163,16 @@ public:
                 const int fd =
                     ::openat(m_folder, folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
                 if (fd < 0) {
-                    NoteError();
+                    why = FileError::FromErrno(errno, named);
                     return false;
                 }
                 Reset(fd);
                 name = name.mid(slash + 1);
             }
-            if (name.isEmpty()) return false;
+            if (name.isEmpty()) {
+                why = FileError::Because(FileError::Why::NotRegular, named);
+                return false;
+            }
             struct stat st {};
             if (::fstatat(m_folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
                 !S_ISLNK(st.st_mode)) {
@@ -155,12 +183,13 @@ public:
             const ssize_t size =
                 ::readlinkat(m_folder, name.constData(), target.data(), std::size_t(PATH_MAX));
             if (size <= 0 || size >= PATH_MAX) {
-                if (size < 0) NoteError();
+                why = FileError::FromErrno(size < 0 ? errno : ENAMETOOLONG, named);
                 return false;
             }
             target.resize(qsizetype(size));
             name = target;
         }
+        why = FileError::Because(FileError::Why::LinkLoop, named);
         return false;
     }
 
@@ -186,53 +215,84 @@ private:
     QByteArray m_name;
 };
 
-bool WriteAll(int fd, const QByteArray& bytes) {
+// A full disk, a write error, the file size limit; or a write that takes nothing, which
+// would otherwise be tried for ever.
+std::optional<FileError> WriteAll(int fd, const QByteArray& bytes, const QString& path) {
     const char* data = bytes.constData();
     std::size_t left = std::size_t(bytes.size());
     while (left > 0) {
         const ssize_t done = ::write(fd, data, left);
         if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return false;  // a full disk, a write error, the file size limit
+        if (done < 0) return FileError::FromErrno(errno, path);
+        if (done == 0) return FileError::Because(FileError::Why::NothingWritten, path);
         data += done;
         left -= std::size_t(done);
     }
-    return true;
+    return std::nullopt;
+}
+
+// The mode a file created by this process gets from the system: 0666 less the umask, read
+// where the kernel shows it, since setting the umask to learn it would race other threads.
+mode_t CreationMode() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            if (!line.startsWith("Umask:")) continue;
+            bool ok = false;
+            const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+            if (ok) return 0666 & ~mode_t(mask);
+        }
+    }
+    const mode_t mask = ::umask(077);
+    ::umask(mask);
+    return 0666 & ~mask;
 }
 
 enum class Outcome { Saved, Failed, NoUnnamedFile };
 
 // One save: the new content complete and synced under a temporary name beside the file,
-// then renamed over it. On failure the temporary file is gone and the file untouched.
-Outcome Replace(const Place& place, const QByteArray& bytes, const struct stat* old, bool unnamed) {
+// then renamed over it. On failure the temporary file is gone and the file untouched, and
+// `why` says what failed. A new file gets `mode`.
+Outcome Replace(const Place& place, const QByteArray& bytes, const struct stat* old, mode_t mode,
+                bool unnamed, const QString& path, FileError& why) {
     const int folder = place.Folder();
     QByteArray temporary;
     int raw = -1;
+    // Private until the content is complete: the mode the file is to have comes only then,
+    // so no other user can open it for reading while it is written.
     if (unnamed) {
         // Never seen in the folder until it is complete: a kill leaves nothing behind.
-        raw = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        raw = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
         if (raw < 0) return Outcome::NoUnnamedFile;
     } else {
         for (int attempt = 0; raw < 0 && attempt < kNameAttempts; ++attempt) {
             temporary = NewTemporaryName(place.Name());
             raw = ::openat(folder, temporary.constData(),
-                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (raw < 0 && errno != EEXIST) {
-                NoteError();
+                why = FileError::FromErrno(errno, path);
                 return Outcome::Failed;
             }
         }
-        if (raw < 0) return Outcome::Failed;
+        if (raw < 0) {
+            why = FileError::Because(FileError::Why::NoFreeName, path);
+            return Outcome::Failed;
+        }
     }
     Descriptor fd(raw);
-    const auto fail = [&] {
-        NoteError();
+    const auto fail = [&](FileError error) {
+        why = std::move(error);
         if (!temporary.isEmpty()) ::unlinkat(folder, temporary.constData(), 0);
         return Outcome::Failed;
     };
-    if (!WriteAll(fd.Get(), bytes)) return fail();
-    if (old) KeepOwnerAndMode(fd.Get(), *old);
+    if (auto failed = WriteAll(fd.Get(), bytes, path)) return fail(std::move(*failed));
+    if (old) {
+        KeepOwnerAndMode(fd.Get(), *old);
+    } else if (::fchmod(fd.Get(), mode) != 0) {
+        return fail(FileError::FromErrno(errno, path));
+    }
     // A disk that fails to store the data must not be reported as a save done.
-    if (::fdatasync(fd.Get()) != 0) return fail();
+    if (::fdatasync(fd.Get()) != 0) return fail(FileError::FromErrno(errno, path));
     if (unnamed) {
         // The unnamed file gets its hidden name only now, just before the rename.
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd.Get());
@@ -248,9 +308,9 @@ Outcome Replace(const Place& place, const QByteArray& bytes, const struct stat* 
             return Outcome::NoUnnamedFile;  // no /proc: written again under a name
         }
     }
-    if (::close(fd.Release()) != 0) return fail();
+    if (::close(fd.Release()) != 0) return fail(FileError::FromErrno(errno, path));
     if (::renameat(folder, temporary.constData(), folder, place.Name().constData()) != 0) {
-        return fail();
+        return fail(FileError::FromErrno(errno, path));
     }
     return Outcome::Saved;
 }
@@ -269,54 +329,66 @@ bool IsTemporaryName(const QByteArray& name, const QByteArray& file) {
     return std::all_of(random.cbegin(), random.cend(), IsRandomChar);
 }
 
-bool WriteWhole(const QString& path, const QByteArray& bytes) {
-    t_lastError = 0;
-    if (bytes.size() > kMaxReadBytes) return false;
+FileResult WriteWhole(const QString& path, const QByteArray& bytes, const QString& modeOf) {
+    if (bytes.size() > kMaxReadBytes)
+        return FileError::Because(FileError::Why::WouldBeTooLarge, path);
     const QByteArray native = Native(path);
     struct stat named {};
-    if (KindOf(native, named) == Kind::Refused) return false;
+    FileError why;
+    if (KindOf(native, named, &why) == Kind::Refused) return why;
     // The link stays; its target is replaced, with the temporary file beside the target.
     Place place;
-    if (!place.Resolve(native)) return false;
+    if (!place.Resolve(native, why)) return why;
     struct stat old {};
     const bool exists = ::fstatat(place.Folder(), place.Name().constData(), &old, 0) == 0;
-    if (exists && !S_ISREG(old.st_mode)) return false;
-    if (!exists && errno != ENOENT) {
-        NoteError();
-        return false;
+    if (!exists && errno != ENOENT) return FileError::FromErrno(errno, path);
+    if (exists && !S_ISREG(old.st_mode))
+        return FileError::Because(FileError::Why::NotRegular, path);
+    // The user took the write permission away: the file is theirs to keep as it is.
+    if (exists && (old.st_mode & S_IWUSR) == 0) {
+        return FileError::Because(FileError::Why::ReadOnly, path);
+    }
+    mode_t mode = 0;
+    if (!exists) {
+        // A new file is as private as the one it goes with (a history beside its log).
+        struct stat model {};
+        mode = !modeOf.isEmpty() && KindOf(Native(modeOf), model) == Kind::Regular
+                   ? (model.st_mode & 0666) | S_IRUSR | S_IWUSR
+                   : CreationMode();
     }
 
     const struct stat* kept = exists ? &old : nullptr;
-    Outcome outcome = Replace(place, bytes, kept, true);
+    Outcome outcome = Replace(place, bytes, kept, mode, true, path, why);
     // A file system without O_TMPFILE (network ones, older ones): a named temporary file.
-    if (outcome == Outcome::NoUnnamedFile) outcome = Replace(place, bytes, kept, false);
-    if (outcome != Outcome::Saved) return false;
+    if (outcome == Outcome::NoUnnamedFile)
+        outcome = Replace(place, bytes, kept, mode, false, path, why);
+    if (outcome != Outcome::Saved) return why;
     place.SyncFolder();
-    return true;
+    return {};
 }
 
-std::optional<std::vector<QByteArray>> ReadLeadingLines(const QString& path, ReadLimits limits) {
-    t_lastError = 0;
+FileValue<std::vector<QByteArray>> ReadLeadingLines(const QString& path, ReadLimits limits) {
     const QByteArray native = Native(path);
     struct stat named {};
+    FileError why;
     // Looked at before it is opened: opening a FIFO blocks, opening a device acts on it.
-    if (KindOf(native, named) != Kind::Regular) return std::nullopt;
+    switch (KindOf(native, named, &why)) {
+        case Kind::Missing:
+            return FileError::FromErrno(ENOENT, path);
+        case Kind::Refused:
+            return why;
+        case Kind::Regular:
+            break;
+    }
     // Without blocking, in case something else took the name since.
     const Descriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.Get() < 0) {
-        NoteError();
-        return std::nullopt;
-    }
+    if (fd.Get() < 0) return FileError::FromErrno(errno, path);
     struct stat opened {};
-    if (::fstat(fd.Get(), &opened) != 0) {
-        NoteError();
-        return std::nullopt;
-    }
-    if (!S_ISREG(opened.st_mode)) return std::nullopt;
+    if (::fstat(fd.Get(), &opened) != 0) return FileError::FromErrno(errno, path);
+    if (!S_ISREG(opened.st_mode)) return FileError::Because(FileError::Why::NotRegular, path);
     const int flags = ::fcntl(fd.Get(), F_GETFL);
     if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        NoteError();
-        return std::nullopt;
+        return FileError::FromErrno(errno, path);
     }
 
     QByteArray data;
@@ -334,7 +406,8 @@ std::optional<std::vector<QByteArray>> ReadLeadingLines(const QString& path, Rea
         }
         if (atEnd) break;
         scan = std::max(start, data.size() - 1);  // a last CR is looked at again
-        if (data.size() > limits.MaxBytes) return std::nullopt;
+        if (data.size() > limits.MaxBytes)
+            return FileError::Because(FileError::Why::TooLarge, path);
         const qsizetype have = data.size();
         const qsizetype want = qsizetype(std::min<qint64>(kChunkBytes, limits.MaxBytes + 1 - have));
         data.resize(have + want);
@@ -342,10 +415,7 @@ std::optional<std::vector<QByteArray>> ReadLeadingLines(const QString& path, Rea
         do {
             got = ::read(fd.Get(), data.data() + have, size_t(want));
         } while (got < 0 && errno == EINTR);
-        if (got < 0) {
-            NoteError();
-            return std::nullopt;
-        }
+        if (got < 0) return FileError::FromErrno(errno, path);
         data.resize(have + qsizetype(got));
         atEnd = got == 0;
     }
@@ -358,10 +428,6 @@ std::optional<std::vector<QByteArray>> ReadLeadingLines(const QString& path, Rea
         from = line->Next;
     }
     return lines;
-}
-
-int LastError() {
-    return t_lastError;
 }
 
 }  // namespace SafeFile

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "common/FileError.h"
+
 // Whole-file reads and writes of the two data files. Files are bytes: nothing is transcoded.
 namespace SafeFile {
 
@@ -23,10 +25,13 @@ Kind Probe(const QString& path);
 // Replaces the file atomically: until the new content is complete and synced to disk, the
 // old file stays whole, so a crash, a kill, a full disk or a failing disk loses nothing.
 // Through a link, the link stays and its target is replaced; the owner, group and mode of
-// the old file are kept when the process may set them. False, with nothing changed, when
-// the file cannot be written or is not a regular file. The path is used as bytes, relative
-// to the current folder, whose own name is never looked at: any folder name works.
-bool WriteWhole(const QString& path, const QByteArray& bytes);
+// the old file are kept when the process may set them. A new file gets the mode of `modeOf`
+// when that file exists, else the usual mode of a new file; either way it is written while
+// private to its owner (0600). Fails, with nothing changed and the reason given, when the
+// file cannot be written, is not a regular file, or its owner took its write permission
+// away. The path is used as bytes, relative to the current folder, whose own name is never
+// looked at: any folder name works.
+FileResult WriteWhole(const QString& path, const QByteArray& bytes, const QString& modeOf = {});
 
 // The name of the temporary file a save of `file` writes before it renames it into place:
 // hidden, with the program's marker and six random letters or digits
@@ -45,13 +50,8 @@ struct ReadLimits {
 
 // The first lines of the file, each read to its end and given without its line end (CR LF,
 // LF or a lone CR); lines after them are not read, lines that are not there are missing
-// from the result. nullopt when the file cannot be read, is not a regular file, or its
-// lines run past the byte bound.
-std::optional<std::vector<QByteArray>> ReadLeadingLines(const QString& path, ReadLimits limits);
-
-// Why the last WriteWhole or ReadLeadingLines of this thread failed: the errno of the system
-// call that failed, or 0 when none did (a file that is not a regular one, a byte bound passed)
-// or the call succeeded.
-int LastError();
+// from the result. An error when the file is missing, cannot be read, is not a regular file,
+// or its lines run past the byte bound.
+FileValue<std::vector<QByteArray>> ReadLeadingLines(const QString& path, ReadLimits limits);
 
 }  // namespace SafeFile

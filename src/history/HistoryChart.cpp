@@ -5,17 +5,19 @@
 #include <cmath>
 #include <limits>
 
-#include "assessment/Methods.h"
 #include "common/NumberText.h"
 #include "common/Rounding.h"
 #include "common/Twips.h"
 
 namespace HistoryChart {
 
+using ChartStyle::BackColor;
+using ChartStyle::Is;
+using ChartStyle::kBlack;
+using ChartStyle::kRed;
+
 namespace {
 
-constexpr Rgb kRed{255, 0, 0};
-constexpr Rgb kBlack{0, 0, 0};
 // Room for the weight labels on the left, the dates below and the unit above.
 constexpr double kMarginLeft = 600;
 constexpr double kMarginRight = 150;
@@ -25,22 +27,16 @@ constexpr double kTickLength = 60;
 // A half-width character of the label font, in twips: the labels are digits and "/", so
 // their width is known well enough to centre or right-align them without measuring.
 constexpr double kDigitWidth = 90;
+// The last label ends this far inside the chart's right edge, for faces whose digits are
+// wider than the estimate (Noto Serif CJK's take some 100 twips).
+constexpr double kDigitWidthAtMost = 110;
+constexpr double kEdgeRoom = 45;
 // Labels keep this much space between them at least.
 constexpr double kDateLabelSpace = 900;
 constexpr double kWeightLabelSpace = 300;
 
 float At(double twips) {
-    if (!std::isfinite(twips)) return 0;
-    constexpr double kMax = static_cast<double>(std::numeric_limits<float>::max());
-    return Rounding::ToSingle(std::clamp(twips, -kMax, kMax));
-}
-
-bool Is(const QByteArray& text, const char* value) {
-    return text == value;
-}
-
-Rgb BackColor(const Star::ChartSettings& s) {
-    return FormColor(s.BackRed, s.BackGreen, s.BackBlue);
+    return ChartStyle::Coordinate(twips);
 }
 
 QDate MonthStart(const QDate& d) {
@@ -50,26 +46,7 @@ QDate MonthStart(const QDate& d) {
 }  // namespace
 
 Limits LimitsFor(const Star::ChartSettings& settings, const Method& method, double newestHeight) {
-    Limits l;
-    l.Custom = Is(settings.Normal, "M");
-    l.Standard = Is(settings.Normal, "A");
-    if (l.Custom) {
-        l.Upper = settings.UpLine;
-        l.Lower = settings.DownLine;
-    } else if (l.Standard) {
-        AssessmentState state;
-        state.Sex = method.Sex;
-        state.Height = newestHeight;
-        // The golden ratio gives no ideal weight; the chart view's list starts with the
-        // standard method, which is what it falls back to.
-        if (!RunIdealWeightMethod(method.Index, state)) RunIdealWeightMethod(0, state);
-        CalcWeightBands(state.IdealWeight, state.UpperStandard, state.LowerStandard,
-                        state.UpperHeavy, state.LowerThin);
-        l.Upper = state.UpperStandard;
-        l.Lower = state.LowerStandard;
-        l.Ideal = state.IdealWeight;
-    }
-    l.Perfect = Is(settings.VornLine, "Y") && l.Standard;
+    Limits l = ChartStyle::ChooseLimits(settings, method.Sex, newestHeight, method.Index);
     l.Shown = Is(settings.ShowNormal, "Y") && l.Any();
     return l;
 }
@@ -334,7 +311,7 @@ Rgb AxisColor(const Star::ChartSettings& s) {
 void DrawMessage(Canvas& canvas, const Star::ChartSettings& settings, const QString& message) {
     canvas.SetBackColor(BackColor(settings));
     canvas.Clear();
-    canvas.DrawText(0, 0, 10, kRed, message);
+    canvas.DrawText(0, 0, ChartStyle::kMessageFontSize, kRed, message);
 }
 
 Rgb DotOutline(const Star::ChartSettings& s) {
@@ -420,7 +397,8 @@ void Draw(Canvas& canvas, double width, double height, const HistoryView::Select
     for (const Tick& t : g.DateTicks()) {
         canvas.DrawLine(At(t.At), At(g.Bottom()), At(t.At), At(g.Bottom() + kTickLength), axis);
         const double half = kDigitWidth * t.Label.size() / 2;
-        const double x = std::clamp(t.At - half, 0.0, std::max(0.0, width - 2 * half));
+        const double widest = kDigitWidthAtMost * t.Label.size() + kEdgeRoom;
+        const double x = std::clamp(t.At - half, 0.0, std::max(0.0, width - widest));
         canvas.DrawText(At(x), At(g.Bottom() + kTickLength + 30), kLabelFontSize, axis, t.Label);
     }
     for (const Tick& t : g.WeightTicks()) {
@@ -435,12 +413,12 @@ void Draw(Canvas& canvas, double width, double height, const HistoryView::Select
 
     // Limits, the perfect value and the goal across the plot, or marked at its edge.
     if (limits.Shown) {
-        const Rgb color = FormColor(settings.VornRed, settings.VornGreen, settings.VornBlue);
+        const Rgb color = ChartStyle::LimitColor(settings);
         DrawLevel(canvas, g, limits.Upper, color, axis, QStringLiteral("上限"), false, width);
         DrawLevel(canvas, g, limits.Lower, color, axis, QStringLiteral("下限"), false, width);
     }
     if (limits.Perfect) {
-        const Rgb color = FormColor(settings.NiceRed, settings.NiceGreen, settings.NiceBlue);
+        const Rgb color = ChartStyle::PerfectColor(settings);
         DrawLevel(canvas, g, limits.Ideal, color, axis, QStringLiteral("理想"), false, width);
     }
     if (view.Goal) {
@@ -469,14 +447,14 @@ void Draw(Canvas& canvas, double width, double height, const HistoryView::Select
     }
     const Reduced reduced = Reduce(points, g.Left(), g.Right());
     if (Is(settings.LinkAllPoint, "Y")) {
-        const Rgb color = FormColor(settings.LinkRed, settings.LinkGreen, settings.LinkBlue);
+        const Rgb color = ChartStyle::LinkColor(settings);
         for (const auto& run : reduced.Lines) canvas.DrawPolyline(run, color, 15);
     }
-    canvas.DrawDots(DotsOf(points, reduced), kDotRadius, DotOutline(settings));
+    canvas.DrawDots(DotsOf(points, reduced), ChartStyle::kDotRadius, DotOutline(settings));
     if (Is(settings.MarkOutPoint, "Y")) {
         for (std::size_t i : reduced.Dots) {
             if (!limits.Out(pointWeights[i])) continue;
-            canvas.DrawCircle(At(points[i].X), At(points[i].Y), kRingRadius, kRed, false);
+            canvas.DrawCircle(At(points[i].X), At(points[i].Y), ChartStyle::kRingRadius, kRed, false);
         }
     }
 

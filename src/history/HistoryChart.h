@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "chart/Canvas.h"
+#include "chart/ChartStyle.h"
 #include "history/HistoryView.h"
 #include "settings/Star.h"
 
@@ -22,21 +23,7 @@ struct Method {
 };
 
 // The limits as the main chart computes them, for the newest entry's height.
-struct Limits {
-    bool Custom = false;    // "自訂"
-    bool Standard = false;  // "標準值"
-    double Upper = 0;
-    double Lower = 0;
-    double Ideal = 0;
-    bool Perfect = false;  // the perfect-value line is drawn
-    bool Shown = false;    // the limit lines are drawn ("顯示管制界限")
-    bool Any() const { return Custom || Standard; }
-    // Strict, as on the main chart: a weight equal to a limit lies within.
-    bool Out(float weight) const {
-        const double w = static_cast<double>(weight);
-        return Any() && (w > Upper || w < Lower);
-    }
-};
+using Limits = ChartStyle::Limits;
 Limits LimitsFor(const Star::ChartSettings& settings, const Method& method, double newestHeight);
 
 struct Tick {
@@ -116,8 +103,6 @@ struct View {
 };
 
 inline constexpr int kLabelFontSize = 9;
-inline constexpr float kDotRadius = 15;
-inline constexpr float kRingRadius = 50;
 inline constexpr float kTrendWidth = 45;  // three pixels: it runs over the dots
 
 // The trend's own colour, which the settings do not hold: dark violet, or light on a dark

@@ -18,6 +18,12 @@ constexpr std::string_view kHeader = "date,height_cm,weight_kg,log";
 constexpr int kFields = 4;
 // Nine digits: far beyond any count of new logs, and the next one still fits an int.
 constexpr int kMaxLog = 999'999'999;
+// The history's bounds: wider than the main window's input rule, so that old hand-kept data
+// still fits, and narrow enough that no value makes the chart's scale meaningless.
+constexpr double kLowestHeight = 50;
+constexpr double kHighestHeight = 300;
+constexpr double kLowestWeight = 1;
+constexpr double kHighestWeight = 500;
 
 // Every line of the file: the byte bound is what stops a read, never a count of lines.
 constexpr int kNoLineLimit = INT_MAX;
@@ -149,28 +155,63 @@ void AppendDate(QByteArray& bytes, const QDate& date) {
 
 }  // namespace
 
+bool HistoryWeighing(double height, double weight) {
+    // Written so that NaN fails.
+    return height >= kLowestHeight && height <= kHighestHeight && weight >= kLowestWeight &&
+           weight <= kHighestWeight;
+}
+
 int HistoryRead::CurrentLog() const {
     int log = 1;
     for (const HistoryEntry& e : Entries) log = std::max(log, e.Log);
     return log;
 }
 
-QString HistorySystemProblem(int error) {
-    if (error == 0) return QStringLiteral("系統未提供原因");
-    return QStringLiteral("系統訊息：%1").arg(qt_error_string(error));
+int CurrentLogOf(const std::vector<HistoryEntry>& history,
+                 const std::vector<HistoryEntry>& logged) {
+    int highest = 0;
+    for (const HistoryEntry& e : history) highest = std::max(highest, e.Log);
+    if (logged.empty()) return std::max(highest, 1);
+    const bool ordered = std::is_sorted(history.begin(), history.end(), Earlier);
+    int known = 0;
+    for (const HistoryEntry& e : logged) {
+        const auto same = [&e](const HistoryEntry& h) {
+            return h.Date == e.Date && h.Height == e.Height && h.Weight == e.Weight;
+        };
+        if (ordered) {
+            // By date, then log: the entries of that date lie together, the highest log last.
+            auto at =
+                std::lower_bound(history.begin(), history.end(), e.Date,
+                                 [](const HistoryEntry& h, const QDate& d) { return h.Date < d; });
+            for (; at != history.end() && at->Date == e.Date; ++at) {
+                if (same(*at)) known = std::max(known, at->Log);
+            }
+        } else {
+            for (const HistoryEntry& h : history) {
+                if (same(h)) known = std::max(known, h.Log);
+            }
+        }
+    }
+    if (known != 0) return known;
+    if (highest == 0) return 1;
+    // None of its days reached the history (its saves failed or were cut off). Never another
+    // person's entries under an older log: the log's first day is told apart from the
+    // highest log's last by the rule that asks for a new log.
+    const auto first = std::min_element(
+        logged.begin(), logged.end(),
+        [](const HistoryEntry& a, const HistoryEntry& b) { return a.Date < b.Date; });
+    const HistoryEntry* last = nullptr;
+    for (const HistoryEntry& e : history) {
+        if (e.Log == highest && (!last || last->Date < e.Date)) last = &e;
+    }
+    return AnotherPerson(last->Height, first->Height) ? highest + 1 : highest;
 }
 
 HistoryRead ReadHistory(const QString& path) {
     HistoryRead read;
-    switch (SafeFile::Probe(path)) {
-        case SafeFile::Kind::Missing:
-            read.Ok = true;
-            return read;
-        case SafeFile::Kind::Refused:
-            read.Problem = QStringLiteral("它不是一般的檔案");
-            return read;
-        case SafeFile::Kind::Regular:
-            break;
+    if (SafeFile::Probe(path) == SafeFile::Kind::Missing) {
+        read.Ok = true;
+        return read;
     }
     // The byte bound of every file of the program: a daily line takes some 25 bytes, so
     // 4 MiB holds over four centuries of daily entries (fifty years take about 420 KiB), and
@@ -178,11 +219,8 @@ HistoryRead ReadHistory(const QString& path) {
     const auto lines = SafeFile::ReadLeadingLines(
         path, SafeFile::ReadLimits(kNoLineLimit, SafeFile::kMaxReadBytes));
     if (!lines) {
-        const int error = SafeFile::LastError();
-        read.Problem =
-            error != 0
-                ? HistorySystemProblem(error)
-                : QStringLiteral("檔案大於 %1 MiB").arg(SafeFile::kMaxReadBytes / (1024 * 1024));
+        read.Error = lines.Error();
+        read.Problem = FileProblemText(lines.Error());
         return read;
     }
 
@@ -200,7 +238,7 @@ HistoryRead ReadHistory(const QString& path) {
     if (!SplitFields(header, headerFields) || headerFields[0] != "date" ||
         headerFields[1] != "height_cm" || headerFields[2] != "weight_kg" ||
         headerFields[3] != "log") {
-        return Refused(1, QStringLiteral("不是標題列 %1")
+        return Refused(1, QStringLiteral("應為標題列 %1")
                               .arg(QLatin1String(kHeader.data(), qsizetype(kHeader.size()))));
     }
 
@@ -226,7 +264,7 @@ HistoryRead ReadHistory(const QString& path) {
         std::string_view f[kFields];
         if (!SplitFields(std::string_view(text.constData(), std::size_t(text.size())), f)) {
             badLine = number;
-            badWhat = QStringLiteral("的欄位數不是 %1 個").arg(kFields);
+            badWhat = QStringLiteral("應有 %1 個欄位").arg(kFields);
             break;
         }
         const auto date = ParseDate(f[0]);
@@ -235,11 +273,15 @@ HistoryRead ReadHistory(const QString& path) {
         const auto log = ParseLog(f[3]);
         badLine = number;
         if (!date) {
-            badWhat = QStringLiteral("的日期無法讀取");
+            badWhat = QStringLiteral("的日期格式不正確");
         } else if (!height || !weight) {
-            badWhat = QStringLiteral("的數字無法讀取");
+            badWhat = QStringLiteral("的身高或體重格式不正確");
+        } else if (!HistoryWeighing(*height, kLowestWeight)) {
+            badWhat = QStringLiteral("的身高不在 50 至 300 公分之間");
+        } else if (!HistoryWeighing(kLowestHeight, *weight)) {
+            badWhat = QStringLiteral("的體重不在 1 至 500 公斤之間");
         } else if (!log) {
-            badWhat = QStringLiteral("的紀錄編號無法讀取");
+            badWhat = QStringLiteral("的紀錄檔編號格式不正確");
         } else {
             badLine = 0;
             entries.push_back({{*date, *height, Rounding::ToSingle(*weight), *log}, number});
@@ -255,7 +297,7 @@ HistoryRead ReadHistory(const QString& path) {
         const Numbered& later = entries[i];
         if (SameDay(entries[i - 1].Entry, later.Entry) && (badLine == 0 || later.Line < badLine)) {
             badLine = later.Line;
-            badWhat = QStringLiteral("的日期在同一份紀錄中重複");
+            badWhat = QStringLiteral("的日期在同一個紀錄檔中重複");
         }
     }
     if (badLine != 0) return Refused(badLine, badWhat);
@@ -324,58 +366,103 @@ std::vector<HistoryEntry> MergeHistory(std::vector<HistoryEntry> history,
     return history;
 }
 
-HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path) {
-    HistorySave save;
-    const HistoryRead read = ReadHistory(path);
+namespace {
+
+// The history as read, with the logged entries it lacks merged in under their log.
+struct Merged {
+    HistorySave Refusal;  // Problem set when the history is left as it was
+    std::vector<HistoryEntry> Entries;
+    std::size_t Held = 0;  // how many entries the file held
+    int Current = 1;       // the log of hwdata.csv
+};
+
+Merged MergeLogged(const std::vector<HistoryEntry>& loggedDays, const QString& path) {
+    Merged merged;
+    HistoryRead read = ReadHistory(path);
     if (!read.Ok) {
-        save.BadLine = read.BadLine;
-        save.Problem = read.Problem;
-        return save;
+        merged.Refusal.BadLine = read.BadLine;
+        merged.Refusal.Problem = read.Problem;
+        return merged;
     }
-    if (!Writable(update.Today.Date)) {
-        save.Problem = QStringLiteral("今天的日期不在 1 至 9999 年之間");
-        return save;
-    }
-    const int current = read.CurrentLog();
     std::vector<HistoryEntry> logged;
-    // A log date before year 1 (an edited "-001/01/01") has no place in the file's form.
-    for (const HistoryEntry& e : update.Logged) {
-        if (Writable(e.Date)) logged.push_back({e.Date, e.Height, e.Weight, current});
+    // A log date before year 1 (an edited "-001/01/01") has no place in the file's form; an
+    // empty, zero or unreadable number is no weighing.
+    for (const HistoryEntry& e : loggedDays) {
+        if (Writable(e.Date) && HistoryWeighing(e.Height, e.Weight)) logged.push_back(e);
     }
-    std::vector<HistoryEntry> entries = MergeHistory(read.Entries, logged);
-
+    // Each entry under the log that hwdata.csv holds, not simply the highest number.
+    merged.Current = CurrentLogOf(read.Entries, logged);
     // Only an edited file comes here; a log number past the bound could not be read back.
-    if (update.NewLog && current == kMaxLog) {
-        save.Problem = QStringLiteral("紀錄編號已達上限 %1").arg(kMaxLog);
-        return save;
+    if (merged.Current > kMaxLog) {
+        merged.Refusal.Problem = QStringLiteral("紀錄檔編號已達上限 %1").arg(kMaxLog);
+        return merged;
     }
-    HistoryEntry today = update.Today;
-    // The first log of an empty history is log 1, even when it starts with a new log.
-    today.Log = update.NewLog && !entries.empty() ? current + 1 : current;
-    // Today's entry is what hwdata.csv now holds for today: it takes the place of an entry of
-    // the same day and log, which is there only when hwdata.csv was edited since.
-    const auto at = std::lower_bound(entries.begin(), entries.end(), today, Earlier);
-    if (at != entries.end() && SameDay(*at, today)) {
-        *at = today;
-    } else {
-        entries.insert(at, today);
-    }
+    for (HistoryEntry& e : logged) e.Log = merged.Current;
+    merged.Held = read.Entries.size();
+    merged.Entries = MergeHistory(std::move(read.Entries), logged);
+    return merged;
+}
 
+HistorySave Write(const std::vector<HistoryEntry>& entries, const QString& path,
+                  const QString& modeOf) {
+    HistorySave save;
     const QByteArray bytes = HistoryBytes(entries);
     // Never written when it could not be read back.
     if (bytes.size() > SafeFile::kMaxReadBytes) {
-        save.Problem =
-            QStringLiteral("檔案將大於 %1 MiB").arg(SafeFile::kMaxReadBytes / (1024 * 1024));
+        save.Problem = FileProblemText(FileError::Because(FileError::Why::WouldBeTooLarge, path));
         return save;
     }
-    if (!SafeFile::WriteWhole(path, bytes)) {
-        const int error = SafeFile::LastError();
-        save.Problem = error != 0 || SafeFile::Probe(path) != SafeFile::Kind::Refused
-                           ? HistorySystemProblem(error)
-                           : QStringLiteral("它不是一般的檔案");
+    if (const FileResult written = SafeFile::WriteWhole(path, bytes, modeOf); !written) {
+        save.Problem = FileProblemText(written.Error());
         return save;
     }
     save.Ok = true;
-    save.Log = today.Log;
+    return save;
+}
+
+}  // namespace
+
+HistorySave KeepLoggedInHistory(const std::vector<HistoryEntry>& logged, const QString& path,
+                                const QString& modeOf) {
+    const Merged merged = MergeLogged(logged, path);
+    if (!merged.Refusal.Problem.isEmpty()) return merged.Refusal;
+    // Nothing lacking: the file is not touched.
+    if (merged.Entries.size() == merged.Held) return {true, 0, {}, {}};
+    return Write(merged.Entries, path, modeOf);
+}
+
+HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path,
+                          const QString& modeOf) {
+    if (!Writable(update.Today.Date)) {
+        // The history is read first all the same, so that an unreadable one names its line.
+        const HistoryRead read = ReadHistory(path);
+        if (!read.Ok) return {false, read.BadLine, read.Problem, {}};
+        return {false, 0, QStringLiteral("今天的日期不在 1 至 9999 年之間"), {}};
+    }
+    Merged merged = MergeLogged(update.Logged, path);
+    if (!merged.Refusal.Problem.isEmpty()) return merged.Refusal;
+    std::vector<HistoryEntry>& entries = merged.Entries;
+
+    int highest = 0;
+    for (const HistoryEntry& e : entries) highest = std::max(highest, e.Log);
+    HistoryEntry today = update.Today;
+    // The first log of an empty history is log 1, even when it starts with a new log.
+    today.Log = update.NewLog ? std::max(highest + 1, 1) : merged.Current;
+    if (today.Log > kMaxLog) {
+        return {false, 0, QStringLiteral("紀錄檔編號已達上限 %1").arg(kMaxLog), {}};
+    }
+    // The day is there already only when hwdata.csv was removed or edited since, or a second
+    // folder shares the history: what the history recorded stays, and the user hears of it.
+    std::optional<HistoryEntry> kept;
+    const auto at = std::lower_bound(entries.begin(), entries.end(), today, Earlier);
+    if (at != entries.end() && SameDay(*at, today)) {
+        if (at->Height != today.Height || at->Weight != today.Weight) kept = *at;
+    } else {
+        entries.insert(at, today);
+    }
+    HistorySave save =
+        entries.size() == merged.Held ? HistorySave{true, 0, {}, {}} : Write(entries, path, modeOf);
+    if (save.Ok) save.Kept = kept;
+    if (save.Ok) save.Log = today.Log;
     return save;
 }

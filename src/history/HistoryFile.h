@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+
+#include "common/FileError.h"
 
 // hwhistory.csv: every entry ever recorded, beside the 30-day log, which forgets.
 //   date,height_cm,weight_kg,log            header line
@@ -28,17 +31,37 @@ struct HistoryRead {
     bool Ok = false;
     std::vector<HistoryEntry> Entries;  // file order: by date, oldest first
     int BadLine = 0;                    // 1-based line that is not a valid entry, or 0
-    QString Problem;  // why it could not be read, for the user: 「第 5 行的日期無法讀取」
-    int CurrentLog() const;  // the highest log number, 1 for an empty history
+    QString Problem;  // why it could not be read, for the user: 「第 5 行的日期格式不正確」
+    std::optional<FileError> Error;  // when the file itself failed; Problem is its text
+    int CurrentLog() const;          // the highest log number, 1 for an empty history
 };
+
+// A weighing the history takes: 50 to 300 cm and 1 to 500 kg. On reading, a line outside
+// them is refused like one that does not read; a log entry outside them is not merged.
+bool HistoryWeighing(double height, double weight);
 
 // A missing file reads as an empty history.
 HistoryRead ReadHistory(const QString& path = kHistoryFile);
 // The plain form: header, then the entries ordered by date (then log).
 QByteArray HistoryBytes(const std::vector<HistoryEntry>& entries);
 
-// The system's text for an errno, for the user; 0 says that the system gave no reason.
-QString HistorySystemProblem(int error);
+// The log is one person's (the recording asks for a new log, the history tells logs apart): a
+// height that does not fit the newest entry's is another person.
+inline bool AnotherPerson(double loggedHeight, double height) {
+    constexpr double kUpperHeightFactor = 1.02;
+    constexpr double kLowerHeightFactor = 0.985;
+    return loggedHeight > height * kUpperHeightFactor ||
+           (loggedHeight != 0 && loggedHeight < height * kLowerHeightFactor);
+}
+
+// The log number of the log that hwdata.csv holds, told by its content, so that hwdata.csv
+// keeps its form: `logged` is what hwdata.csv holds (its Log unused), `history` what the
+// history holds. The log of an entry the history holds with the same date, height and weight
+// is that log (the highest such one when several are). A log none of whose entries the history
+// holds never reached it: it is the highest log when its first day's height fits that log's
+// last by the new-log rule, else a new log with the next number. An empty log belongs to the
+// highest log (1 for an empty history).
+int CurrentLogOf(const std::vector<HistoryEntry>& history, const std::vector<HistoryEntry>& logged);
 
 // `history` with the entries of `added` that it lacks: an entry whose date `history` already
 // holds within the same log is left out, so what was recorded first is what stays.
@@ -56,13 +79,25 @@ struct HistoryUpdate {
 
 struct HistorySave {
     bool Ok = false;
-    int Log = 0;      // the log today's entry went into, once saved
     int BadLine = 0;  // as in HistoryRead
     QString Problem;  // why the history was left as it was, for the user
+    // Set when the history already held today's date in the log with another value: that
+    // entry, which stays; today's is only in hwdata.csv.
+    std::optional<HistoryEntry> Kept;
+    int Log = 0;  // UpdateHistory: the log today's entry went into, once saved
 };
 
-// Reads the whole history, merges in the logged entries under the current log number and
-// today's entry under the current or the next one, and replaces the file atomically. A
-// history that cannot be read entirely, or that would grow past the byte bound, is left
-// untouched.
-HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path = kHistoryFile);
+// Before hwdata.csv loses entries (a new log replaces it, a recording drops its last): the
+// history takes every logged entry it lacks, under the log of CurrentLogOf, and is written
+// only when it lacked some. Not Ok when it cannot be read or written: the entries are then
+// in hwdata.csv alone, which must not lose them.
+HistorySave KeepLoggedInHistory(const std::vector<HistoryEntry>& logged,
+                                const QString& path = kHistoryFile, const QString& modeOf = {});
+
+// Reads the whole history, merges in the logged entries under the log of CurrentLogOf and
+// today's entry under that log or the next one, and replaces the file atomically. A day that
+// log holds already keeps its value (HistorySave::Kept). A history that cannot be read
+// entirely, or that would grow past the byte bound, is left untouched. Either way a new
+// history takes the mode of `modeOf` (hwdata.csv, whose weights it holds too).
+HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path = kHistoryFile,
+                          const QString& modeOf = {});

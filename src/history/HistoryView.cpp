@@ -16,6 +16,18 @@ QString Iso(const QDate& date) {
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+// As the rest of the program writes a date; the file and the copied rows keep ISO.
+QString Shown(const QDate& date) {
+    return date.toString(QStringLiteral("yyyy/MM/dd"));
+}
+
+// The range as the description says it: "最近 90 天", "最近一年", "全部".
+QString RangeSaid(Range range) {
+    const QString name = RangeName(range);
+    if (range == Range::All) return name;
+    return (name.front().isDigit() ? QStringLiteral("最近 ") : QStringLiteral("最近")) + name;
+}
+
 }  // namespace
 
 std::vector<int> LogNumbers(const std::vector<HistoryEntry>& entries) {
@@ -301,8 +313,8 @@ std::vector<std::pair<QString, QString>> FigureLines(const Figures& f) {
     const QString kg = QStringLiteral(" 公斤");
     const QString change = SignedHundredths(f.TrendChange);
     return {
-        {QStringLiteral("起始日期"), Iso(f.First)},
-        {QStringLiteral("最後日期"), Iso(f.Last)},
+        {QStringLiteral("起始日期"), Shown(f.First)},
+        {QStringLiteral("結束日期"), Shown(f.Last)},
         {QStringLiteral("筆數"), QString::number(f.Count)},
         {QStringLiteral("最低體重"), NumberText::SingleText(f.Lowest) + kg},
         {QStringLiteral("最高體重"), NumberText::SingleText(f.Highest) + kg},
@@ -345,12 +357,12 @@ QString RangeTitle(Range range, const Selection& s) {
 
 QString Describe(const Selection& s, Range range, bool trendShown) {
     if (s.Empty()) return QStringLiteral("沒有紀錄");
-    QString text = QStringLiteral("%1，%2 至 %3，%4 筆，最新體重 %5 公斤")
-                       .arg(RangeName(range), Iso(s.From), Iso(s.To))
+    QString text = QStringLiteral("%1：%2 至 %3，共 %4 筆，最新體重 %5 公斤")
+                       .arg(RangeSaid(range), Shown(s.From), Shown(s.To))
                        .arg(s.Entries.size())
                        .arg(NumberText::SingleText(s.Entries.back().Weight));
     if (trendShown) {
-        text += QStringLiteral("，趨勢 %1 公斤").arg(Hundredths(s.Trend.back()));
+        text += QStringLiteral("，趨勢值 %1 公斤").arg(Hundredths(s.Trend.back()));
     }
     return text;
 }

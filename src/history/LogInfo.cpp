@@ -7,7 +7,7 @@
 
 #include "common/NumberText.h"
 #include "common/SafeFile.h"
-#include "history/HistoryFile.h"
+#include "common/FileError.h"
 
 namespace {
 
@@ -30,20 +30,14 @@ QString LogInfoPath(const QString& historyPath) {
 
 LogInfoRead ReadLogInfo(const QString& path) {
     LogInfoRead read;
-    switch (SafeFile::Probe(path)) {
-        case SafeFile::Kind::Missing:
-            read.Ok = true;
-            read.Missing = true;
-            return read;
-        case SafeFile::Kind::Refused:
-            read.Problem = QStringLiteral("它不是一般的檔案");
-            return read;
-        case SafeFile::Kind::Regular:
-            break;
+    if (SafeFile::Probe(path) == SafeFile::Kind::Missing) {
+        read.Ok = true;
+        read.Missing = true;
+        return read;
     }
     const auto lines = SafeFile::ReadLeadingLines(path, SafeFile::ReadLimits(kMaxLines, kMaxBytes));
     if (!lines) {
-        read.Problem = HistorySystemProblem(SafeFile::LastError());
+        read.Problem = FileProblemText(lines.Error());
         return read;
     }
     if (lines->size() >= std::size_t(kMaxLines)) {
@@ -123,11 +117,8 @@ QByteArray LogInfoBytes(const std::vector<LogInfo>& logs) {
 }
 
 bool SaveLogInfo(const std::vector<LogInfo>& logs, QString& problem, const QString& path) {
-    if (!SafeFile::WriteWhole(path, LogInfoBytes(logs))) {
-        const int error = SafeFile::LastError();
-        problem = error != 0 || SafeFile::Probe(path) != SafeFile::Kind::Refused
-                      ? HistorySystemProblem(error)
-                      : QStringLiteral("它不是一般的檔案");
+    if (const FileResult written = SafeFile::WriteWhole(path, LogInfoBytes(logs)); !written) {
+        problem = FileProblemText(written.Error());
         return false;
     }
     return true;

@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 
+#include "common/FileError.h"
+
 namespace DesktopFolder {
 
 namespace {
@@ -38,7 +40,8 @@ bool UsesHome() {
 }
 
 Problem Failed(const QByteArray& folder, int error) {
-    return {QFile::decodeName(folder), qt_error_string(error)};
+    const QString name = QFile::decodeName(folder);
+    return {name, FileProblemText(FileError::FromErrno(error, name))};
 }
 
 bool IsFolder(const QByteArray& path) {

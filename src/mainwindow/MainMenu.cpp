@@ -5,10 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QStandardPaths>
 
 #include "chart/widgets/ChartFile.h"
 #include "chart/widgets/ChartSurface.h"
@@ -48,7 +46,7 @@ MainMenu::MainMenu(QWidget* window, ChartSurface* chart, QWidget* resultBox,
         return action;
     };
     m_history = make("actHistory", QStringLiteral("歷史紀錄…"), Qt::CTRL | Qt::Key_H);
-    m_export = make("actExport", QStringLiteral("匯出紀錄…"), Qt::CTRL | Qt::Key_E);
+    m_export = make("actExport", QStringLiteral("匯出歷史紀錄…"), Qt::CTRL | Qt::Key_E);
     m_saveChart = make("actSaveChart", QStringLiteral("儲存圖表…"), Qt::CTRL | Qt::Key_S);
     m_saveChart->setEnabled(false);  // until "開始繪製" has drawn a chart
     connect(m_history, &QAction::triggered, this, &MainMenu::OpenHistory);
@@ -71,24 +69,33 @@ void MainMenu::WatchAll() {
 
 bool MainMenu::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::Close && watched == m_windowWidget && m_window) {
+        m_window->close();
+        return false;
+    }
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress &&
         type != QEvent::ContextMenu) {
         return false;
     }
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != m_windowWidget) return false;
+    if (!widget) return false;
+    const bool inHistory = m_window && widget->window() == m_window;
+    if (widget->window() != m_windowWidget && !inHistory) return false;
     // The text boxes would take Ctrl+E (the end of the line, on X11) before the shortcut; the
-    // menu's three keys are the window's wherever the focus is.
+    // program's keys are the window's wherever the focus is, in the history window too.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence typed(key->keyCombination());
-        for (const QAction* a : {m_history, m_export, m_saveChart}) {
+        QList<QAction*> keys = ProgramActions();
+        if (!inHistory) keys << m_saveChart;
+        for (const QAction* a : std::as_const(keys)) {
             if (a->shortcut() == typed) {
                 event->ignore();
                 return true;
             }
         }
     }
+    if (inHistory) return false;  // its own context menus are its own
     if (event->type() == QEvent::KeyPress && IsMenuKey(static_cast<QKeyEvent*>(event))) {
         QWidget* focus = QApplication::focusWidget();
         QWidget* at = focus && focus->window() == m_windowWidget ? focus : m_windowWidget;
@@ -131,21 +138,48 @@ void MainMenu::NoteChartDrawn() {
 }
 
 void MainMenu::NoteRecording() {
-    if (m_window && m_window->isVisible()) m_window->Reload();
+    if (m_window && m_window->isVisible()) {
+        m_window->Reload();
+        m_window->ShowNewest();
+    }
+}
+
+MainMenu::~MainMenu() {
+    delete m_window;  // a window of its own, not a child of the main window
+}
+
+QList<QAction*> MainMenu::ProgramActions() const {
+    // The main window's shortcuts but its own chart's save: the history window saves its own.
+    QList<QAction*> shared;
+    for (QAction* a : m_windowWidget->actions()) {
+        if (a != m_saveChart && !a->shortcut().isEmpty()) shared << a;
+    }
+    return shared;
 }
 
 void MainMenu::OpenHistory() {
     if (!m_window) {
-        m_window = new frmHistory(m_method, m_windowWidget);
+        // Without a parent: a child window would be a transient of the main window, which
+        // weston then centres over it and keeps the keyboard in, while the main window is
+        // clicked. It closes with the main window and goes with this menu.
+        m_window = new frmHistory(m_method, m_windowWidget->screen());
+        m_window->setAttribute(Qt::WA_QuitOnClose, false);
         m_window->Dialog = Dialog;
         m_window->Today = m_today;
-        // A little below and right of the main window, within the screen: placed before it
-        // is shown, so the window manager takes the position as given.
-        m_window->move(CornerOnScreen(m_windowWidget,
-                                      m_windowWidget->frameGeometry().topLeft() + QPoint(48, 48),
-                                      m_window->size()));
+        m_window->addActions(ProgramActions());
+        m_window->installEventFilter(this);
+        for (QWidget* w : m_window->findChildren<QWidget*>()) {
+            if (w->focusPolicy() != Qt::NoFocus) w->installEventFilter(this);
+        }
+        // Beside the main window, within the screen: placed before it is shown, so the window
+        // manager takes the position as given.
+        m_window->move(BesideOnScreen(m_windowWidget, m_window->size()));
     } else if (!m_window->isVisible()) {
         m_window->Reload();
+    }
+    // A window minimized by the window manager stays unmapped on X11 through show() alone.
+    if (m_window->isMinimized()) {
+        m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
     }
     m_window->show();
     m_window->raise();
@@ -158,10 +192,6 @@ void MainMenu::Export() {
 
 void MainMenu::SaveChart() {
     if (m_lastChart.IsNull()) return;
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
-    const QString proposed =
-        QDir(folder).filePath(QStringLiteral("vornix-chart-%1.png")
-                                  .arg(m_today().toString(QStringLiteral("yyyy-MM-dd"))));
+    const QString proposed = DatedProposal(QStringLiteral("vornix-chart-%1.png"), m_today());
     ChartFile::SaveAs(m_windowWidget, m_lastChart, proposed, QStringLiteral("管制圖表"), Dialog);
 }

@@ -7,8 +7,8 @@
 #include <QObject>
 #include <QPointer>
 
-#include "history/HistoryChart.h"
 #include "chart/widgets/ChartPicture.h"
+#include "history/HistoryChart.h"
 #include "history/widgets/frmHistory.h"
 #include "widgets/SaveDialog.h"
 
@@ -17,7 +17,7 @@ class QMenu;
 class QWidget;
 class ChartSurface;
 
-// The main window's context menu: "歷史紀錄…", "匯出紀錄…" and "儲存圖表…", with their
+// The main window's context menu: "歷史紀錄…", "匯出歷史紀錄…" and "儲存圖表…", with their
 // shortcuts. It opens with a right click on the chart or the result box, and with the Menu
 // key or Shift+F10 anywhere in the window; the text boxes keep their own on a right click.
 // The history window is made when it is first opened.
@@ -26,6 +26,7 @@ class MainMenu : public QObject {
 public:
     MainMenu(QWidget* window, ChartSurface* chart, QWidget* resultBox,
              std::function<HistoryChart::Method()> method, std::function<QDate()> today);
+    ~MainMenu() override;
 
     // After "開始繪製": what the surface now shows is the chart to save.
     void NoteChartDrawn();
@@ -37,6 +38,9 @@ public:
     QAction* SaveChartAction() const { return m_saveChart; }
     frmHistory* HistoryWindow() const { return m_window; }
     const ChartPicture& LastChart() const { return m_lastChart; }
+    // The main window's actions with a shortcut that work from the history window too
+    // (Ctrl+H, Ctrl+E and whatever else the main window gets), all but its chart's save.
+    QList<QAction*> ProgramActions() const;
 
     // Seam for tests: the save dialogs and the warnings, here and in the history window.
     SaveDialog Dialog = SaveDialog::Standard();

@@ -15,13 +15,13 @@
 #include <QTextEdit>
 
 #include "assessment/AnalysisCommand.h"
-#include "weightlog/ControlChart.h"
 #include "chart/widgets/ChartSurface.h"
 #include "common/Twips.h"
 #include "common/Version.h"
 #include "mainwindow/MainMenu.h"
 #include "settings/Star.h"
 #include "settings/widgets/frmSet.h"
+#include "weightlog/ControlChart.h"
 #include "weightlog/RecordCommand.h"
 #include "widgets/Accessible.h"
 #include "widgets/Announcer.h"
@@ -260,6 +260,9 @@ void frmVorn::BuildControls() {
     connect(cmdRun, &QPushButton::clicked, this, &frmVorn::cmdRun_Click);
     connect(cmdLoad, &QPushButton::clicked, this, &frmVorn::cmdLoad_Click);
     connect(cmdSet, &QPushButton::clicked, this, &frmVorn::cmdSet_Click);
+    // Qt 6.4 tells a screen reader nothing when Up or Down changes a closed list's choice.
+    connect(cboMode, &QComboBox::activated, this,
+            [this] { m_announcer->Announce(cboMode->accessibleName(), cboMode->currentText()); });
 
     // Names for screen readers and automation: the caption, or the label beside the control.
     const std::pair<QWidget*, const char*> names[] = {
@@ -413,28 +416,18 @@ void frmVorn::ShowHistoryWarning(const QString& text) {
 }
 
 void frmVorn::DrawChart() {
-    if (!LoadWeightLog(m_log)) {
-        PicAns->setAccessibleDescription(DrawLogUnreadable(*PicAns, Star::Live()));
-        m_announcer->Announce(fraAns->title(), PicAns->accessibleDescription());
-        return;
-    }
-    const ChartOutcome outcome = DrawControlChart(*PicAns, Star::Live(), m_state, m_log,
-                                                  cboMode->currentIndex(), cboMode->currentText());
+    const ChartOutcome outcome = ReadAndDrawControlChart(
+        *PicAns, Star::Live(), m_state, m_log, cboMode->currentIndex(), cboMode->currentText());
     if (outcome.Caption) fraAns->setTitle(*outcome.Caption);
     PicAns->setAccessibleDescription(outcome.Description);
     m_announcer->Announce(fraAns->title(), outcome.Description);
+    // A message is no chart: the menu keeps the chart drawn before as the one to save.
     m_menu->NoteChartDrawn();
 }
 
 bool frmVorn::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    // The fixed start position can leave part of the window off a small or scaled screen.
-    // The decorations are known only once the window manager has framed the window, which
-    // it has by the first activation; after that the user places the window.
-    if (!m_placed && (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)) {
-        KeepOnScreen(this);
-        if (event->type() == QEvent::WindowActivate) m_placed = true;
-    }
+    KeepOnScreenUntilActivated(this, event, m_placed);
     return handled;
 }
 

@@ -126,7 +126,7 @@ bool LoadSettingsFile(ChartSettings& settings, const QString& path) {
 }
 
 bool SaveSettingsFile(const ChartSettings& settings, const QString& path) {
-    return SafeFile::WriteWhole(path, SettingsFileBytes(settings));
+    return bool(SafeFile::WriteWhole(path, SettingsFileBytes(settings)));
 }
 
 }  // namespace Star

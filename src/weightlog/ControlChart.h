@@ -8,6 +8,7 @@
 
 #include "assessment/AssessmentState.h"
 #include "chart/Canvas.h"
+#include "chart/ChartStyle.h"
 #include "settings/Star.h"
 #include "weightlog/WeightLog.h"
 
@@ -30,8 +31,25 @@ QString DrawLogUnreadable(Canvas& canvas, const Star::ChartSettings& settings);
 // The number of entries a drawing shows: ShowPoint brought into 1..30 (the live value stays).
 int ChartShowPoint(std::int16_t showPoint);
 
-// The "開始繪製" click after the log has been loaded into `log`. In limit mode "A" the
-// method of `methodIndex` runs for the newest entry's height; Height and Weight are put back.
+// The limits for the newest entry. In mode "A" the method of `methodIndex` runs for its
+// height and the main window's sex; the record keeps the ideal weight and the bands computed
+// (every reader computes them again), its Weight is narrowed to single precision.
+ChartStyle::Limits ControlChartLimits(const Star::ChartSettings& settings, AssessmentState& state,
+                                      const WeightLog& log, int methodIndex);
+
+// The chart of `log` with those limits on a cleared surface; returns what it shows in words.
+QString PaintControlChart(Canvas& canvas, const Star::ChartSettings& settings, const WeightLog& log,
+                          const ChartStyle::Limits& limits);
+
+// The chart of a log already read: the message when nothing is recorded, else the limits and
+// the painting.
 ChartOutcome DrawControlChart(Canvas& canvas, const Star::ChartSettings& settings,
-                              AssessmentState& state, WeightLog& log, int methodIndex,
-                              const QString& methodText, const QString& logPath = kWeightLogFile);
+                              AssessmentState& state, const WeightLog& log, int methodIndex,
+                              const QString& methodText);
+
+// The "開始繪製" click: reads the log into `log`, once, and draws it; a log that cannot be
+// read gives the message and leaves `log` and the record as they were.
+ChartOutcome ReadAndDrawControlChart(Canvas& canvas, const Star::ChartSettings& settings,
+                                     AssessmentState& state, WeightLog& log, int methodIndex,
+                                     const QString& methodText,
+                                     const QString& logPath = kWeightLogFile);

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 
+#include "common/NumberText.h"
 #include "common/Rounding.h"
 #include "history/HistoryFile.h"
 #include "history/LogInfo.h"
@@ -13,8 +14,6 @@ namespace {
 
 constexpr Rgb kRefusalColor{255, 0, 0};
 constexpr int kDayRule = 1;
-constexpr double kUpperHeightFactor = 1.02;
-constexpr double kLowerHeightFactor = 0.985;
 
 const QString kDateForm = QStringLiteral("yyyy/MM/dd");
 
@@ -45,11 +44,6 @@ bool AlreadyRecorded(const QByteArray& logDate, const QDate& today) {
     return date.isValid() && date.daysTo(today) < kDayRule;
 }
 
-bool AnotherPerson(double loggedHeight, double height) {
-    return loggedHeight > height * kUpperHeightFactor ||
-           (loggedHeight != 0 && loggedHeight < height * kLowerHeightFactor);
-}
-
 // After 9999-12-31 the form has five digits of year, which no later click can read back:
 // the one-entry-a-day rule would stop. Nothing is written then.
 bool WritableDate(const QDate& today) {
@@ -68,6 +62,53 @@ WeightLogEntry TodaysEntry(const AssessmentState& state, const QDate& today) {
 QString HistoryPath(const QString& logPath) {
     const QString folder = QFileInfo(logPath).path();
     return folder == QStringLiteral(".") ? kHistoryFile : folder + QLatin1Char('/') + kHistoryFile;
+}
+
+// The log's entries with a readable date, as the history takes them.
+std::vector<HistoryEntry> LoggedDays(const WeightLog& log) {
+    std::vector<HistoryEntry> days;
+    for (const WeightLogEntry& e : log) {
+        const QDate date = LogDateOf(e.LogDate);
+        if (date.isValid()) days.push_back({date, e.LogHeight, e.LogWeight, 1});
+    }
+    return days;
+}
+
+QString Figures(double height, float weight) {
+    return QStringLiteral("身高 %1 公分，體重 %2 公斤")
+        .arg(QString::fromLatin1(NumberText::FormatDouble(height)),
+             QString::fromLatin1(NumberText::FormatSingle(weight)));
+}
+
+// Before hwdata.csv loses days: a new log replaces all of them, a recording into a full log
+// drops the oldest. Days the history lacks go in first; when it cannot take them, the step is
+// refused, since hwdata.csv would be their only copy (the refusal rather than a side file:
+// one place for every day, and the user learns at once what to mend).
+std::optional<RecordOutcome> KeepBeforeReplacing(const WeightLog& loaded, bool newLog,
+                                                 const QString& logPath) {
+    const WeightLogEntry& oldest = loaded[kLogLength - 1];
+    const QDate oldestDate = LogDateOf(oldest.LogDate);
+    if (!newLog && !(oldestDate.isValid() && HistoryWeighing(oldest.LogHeight, oldest.LogWeight)))
+        return std::nullopt;
+    const HistorySave kept = KeepLoggedInHistory(LoggedDays(loaded), HistoryPath(logPath), logPath);
+    if (kept.Ok) return std::nullopt;
+    RecordOutcome outcome =
+        Refuse(QStringLiteral("歷史紀錄檔 hwhistory.csv 無法更新，資料未登錄!!"));
+    const QString lost =
+        newLog ? QStringLiteral(
+                     "紀錄檔 hwdata.csv 中有資料尚未存入歷史紀錄，開啟新的紀錄檔會讓它們遺失，"
+                     "所以未開啟新檔，今天的資料也未登錄。")
+               : QStringLiteral(
+                     "紀錄檔 hwdata.csv 最舊的一筆（%1）可能尚未存入歷史紀錄，登錄今天的資料會讓它"
+                     "遺失，所以今天的資料未登錄。")
+                     .arg(oldestDate.toString(kDateForm));
+    outcome.HistoryWarning = QStringLiteral(
+                                 "無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
+                                 "%1\r\n"
+                                 "請修正或移開 hwhistory.csv 後，再按一次「資料列管」。\r\n"
+                                 "原因：%2")
+                                 .arg(lost, kept.Problem);
+    return outcome;
 }
 
 // Called only once hwdata.csv is saved: whatever happens to the history, the recording stands.
@@ -92,13 +133,10 @@ QString KeepPerson(int log, int sex, const QString& historyPath) {
 void KeepInHistory(RecordOutcome& outcome, const WeightLog& loaded, const QDate& day,
                    const WeightLogEntry& today, bool newLog, const QString& logPath, int sex) {
     HistoryUpdate update;
-    for (const WeightLogEntry& e : loaded) {
-        const QDate date = LogDateOf(e.LogDate);
-        if (date.isValid()) update.Logged.push_back({date, e.LogHeight, e.LogWeight, 1});
-    }
+    update.Logged = LoggedDays(loaded);
     update.Today = {day, today.LogHeight, today.LogWeight, 1};
     update.NewLog = newLog;
-    const HistorySave save = UpdateHistory(update, HistoryPath(logPath));
+    const HistorySave save = UpdateHistory(update, HistoryPath(logPath), logPath);
     outcome.HistoryRecorded = save.Ok;
     if (save.Ok) {
         const QString problem = KeepPerson(save.Log, sex, HistoryPath(logPath));
@@ -114,6 +152,14 @@ void KeepInHistory(RecordOutcome& outcome, const WeightLog& loaded, const QDate&
                                      "今天的資料已登錄在 hwdata.csv，歷史紀錄維持原狀。\r\n"
                                      "原因：%1")
                                      .arg(save.Problem);
+    } else if (save.Kept) {
+        // A value the history recorded is never replaced silently.
+        outcome.HistoryWarning =
+            QStringLiteral(
+                "歷史紀錄檔 hwhistory.csv 已有 %1 的紀錄（%2），維持原值!!\r\n"
+                "今天的資料（%3）只登錄在 hwdata.csv。")
+                .arg(day.toString(kDateForm), Figures(save.Kept->Height, save.Kept->Weight),
+                     Figures(today.LogHeight, today.LogWeight));
     }
 }
 
@@ -143,6 +189,7 @@ RecordOutcome RecordTodaysEntry(const AssessmentState& state, WeightLog& log, co
     }
     if (AnotherPerson(log[0].LogHeight, state.Height)) {
         if (!askNewLog()) return {};
+        if (auto refused = KeepBeforeReplacing(log, true, path)) return *refused;
         // The loaded log stays in memory; the next click loads the new file.
         WeightLog fresh;
         fresh[0] = TodaysEntry(state, today);
@@ -152,6 +199,7 @@ RecordOutcome RecordTodaysEntry(const AssessmentState& state, WeightLog& log, co
         return outcome;
     }
 
+    if (auto refused = KeepBeforeReplacing(log, false, path)) return *refused;
     WeightLog shifted;
     shifted[0] = TodaysEntry(state, today);
     std::copy(log.begin(), log.end() - 1, shifted.begin() + 1);

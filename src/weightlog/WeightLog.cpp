@@ -115,5 +115,5 @@ bool LoadWeightLog(WeightLog& log, const QString& path, int* unsavableLine) {
 }
 
 bool SaveWeightLog(const WeightLog& log, const QString& path) {
-    return SafeFile::WriteWhole(path, WeightLogBytes(log));
+    return bool(SafeFile::WriteWhole(path, WeightLogBytes(log)));
 }

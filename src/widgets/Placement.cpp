@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/Placement.h"
 
+#include <QEvent>
 #include <QScreen>
 #include <QWidget>
 
@@ -21,8 +22,22 @@ void KeepOnScreen(QWidget* window) {
     if (fitted != frame) window->move(fitted.topLeft());
 }
 
+void KeepOnScreenUntilActivated(QWidget* window, const QEvent* event, bool& placed) {
+    if (placed) return;
+    if (event->type() != QEvent::Show && event->type() != QEvent::WindowActivate) return;
+    KeepOnScreen(window);
+    if (event->type() == QEvent::WindowActivate) placed = true;
+}
+
 QPoint CornerOnScreen(const QWidget* reference, QPoint corner, QSize clientSize) {
     const QSize decorations = reference->frameGeometry().size() - reference->size();
     const QRect frame(corner, clientSize + decorations);
     return FitIntoArea(frame, AvailableArea(reference)).topLeft();
+}
+
+QPoint BesideOnScreen(const QWidget* main, QSize clientSize) {
+    const QSize decorations = main->frameGeometry().size() - main->size();
+    // A few pixels apart, so that the two frames read as two windows.
+    constexpr int kGap = 8;
+    return BesideInArea(main->frameGeometry(), clientSize + decorations, AvailableArea(main), kGap);
 }

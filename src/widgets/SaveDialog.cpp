@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/SaveDialog.h"
 
+#include <QDate>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace {
 
@@ -15,6 +18,12 @@ QString SuffixOf(const QString& filter) {
 }
 
 }  // namespace
+
+QString DatedProposal(const QString& pattern, const QDate& date) {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty()) folder = QDir::homePath();
+    return QDir(folder).filePath(pattern.arg(date.toString(QStringLiteral("yyyy-MM-dd"))));
+}
 
 SaveDialog SaveDialog::Standard() {
     SaveDialog d;

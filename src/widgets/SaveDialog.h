@@ -5,7 +5,12 @@
 
 #include <QString>
 
+class QDate;
 class QWidget;
+
+// The name a save dialog proposes: in the documents folder (the home folder where there is
+// none), `pattern` with its %1 the date as yyyy-MM-dd ("vornix-chart-%1.png").
+QString DatedProposal(const QString& pattern, const QDate& date);
 
 // The file dialog and the warning of a save, as seams that tests preset.
 struct SaveDialog {

@@ -443,13 +443,16 @@ def check_dialog(dialog):
     runs_cover(dialog, "settings dialog")
     check_roles(dialog, "settings dialog", [
         ("確定", BUTTON_ROLES), ("取消", BUTTON_ROLES), ("預設", BUTTON_ROLES),
-        ("上限", {"text"}), ("下限", {"text"}), ("紅(R)", {"scroll bar"}),
+        ("上限", {"text"}), ("下限", {"text"}), ("紅色", {"scroll bar"}),
         ("標準值", {"radio button"}), ("顯示完美值", {"check box"}),
     ])
     for name in ("上限", "下限"):
         obj = find(dialog, name, {"text"})
-        if obj and obj.description != "Kg":
-            fail("%s is described %r, not 'Kg'" % (name, obj.description))
+        if obj and obj.description != "公斤":
+            fail("%s is described %r, not '公斤'" % (name, obj.description))
+    count = need(dialog, "顯示幾筆資料在畫面上", {"text"})
+    if count and count.description != "可輸入 10 至 30":
+        fail("the count box is described %r" % count.description)
     captions = {o.name for o, _ in walk(dialog) if role(o) == "label"}
     swatches = {}
     for name in ("管制線顏色", "完美值顏色", "連接線顏色", "圖表底色"):
@@ -474,7 +477,7 @@ def check_dialog(dialog):
     chosen = [n for n, o in swatches.items() if "checked" in states(o)]
     if chosen != ["圖表底色"]:
         fail("after pressing 圖表底色 the checked swatches are %s" % chosen)
-    red = find(dialog, "紅(R)", {"scroll bar"})
+    red = find(dialog, "紅色", {"scroll bar"})
     parts = [int(p) for p in re.findall(r"\d+", back.description)]
     if red and parts and int(red.queryValue().currentValue) != parts[0]:
         fail("after pressing 圖表底色 the red bar shows %s, the swatch %r" %

@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "ChartTestSupport.h"
-#include "weightlog/ControlChart.h"
 #include "chart/widgets/ChartSurface.h"
 #include "mainwindow/frmVorn.h"
 #include "support/GuiTest.h"
+#include "weightlog/ControlChart.h"
 
 using namespace ChartTest;
 

@@ -28,13 +28,12 @@ struct Drawing {
     WeightLog Log;
 };
 
-// As the click does it: the log is loaded first, then the chart drawn.
+// As the click does it: the log is read, then the chart drawn.
 Drawing Draw(const Star::ChartSettings& settings, AssessmentState state = {}, int method = 0,
              const QString& methodText = kStandard) {
     Drawing d;
     d.State = state;
-    if (!LoadWeightLog(d.Log)) qWarning("the caller's load failed");
-    d.Outcome = DrawControlChart(d.Canvas, settings, d.State, d.Log, method, methodText);
+    d.Outcome = ReadAndDrawControlChart(d.Canvas, settings, d.State, d.Log, method, methodText);
     return d;
 }
 
@@ -187,7 +186,7 @@ void TestControlChart::preconditionReadsTheCallersLog() {
     const ChartOutcome outcome = DrawControlChart(canvas, Settings(), state, log, 0, kStandard);
     QCOMPARE_EQ(Signature(canvas), QStringLiteral("text"));
     QVERIFY(!outcome.Caption);
-    QCOMPARE_EQ(log[0], WeightLogEntry{});  // stopped before the second load
+    QCOMPARE_EQ(log[0], WeightLogEntry{});  // the drawing reads no file of its own
 }
 
 void TestControlChart::unreadableLog() {
@@ -200,8 +199,8 @@ void TestControlChart::unreadableLog() {
     QVERIFY(LoadWeightLog(log));
     const WeightLog before = log;
     // A folder that does not exist: the file can be neither created nor read.
-    const ChartOutcome outcome = DrawControlChart(canvas, Settings(), state, log, 0, kStandard,
-                                                  QStringLiteral("no-such-folder/hwdata.csv"));
+    const ChartOutcome outcome = ReadAndDrawControlChart(
+        canvas, Settings(), state, log, 0, kStandard, QStringLiteral("no-such-folder/hwdata.csv"));
     QCOMPARE_EQ(Signature(canvas), QStringLiteral("back clear text"));
     const Call& c = canvas.Calls.back();
     QCOMPARE_EQ(c.X1, 0.0f);
@@ -241,7 +240,7 @@ void TestControlChart::drawsTheFileAsItIsNow() {
     AssessmentState state;
     Star::ChartSettings s = Settings();
     s.Normal = "M";
-    DrawControlChart(canvas, s, state, log, 0, kStandard);
+    ReadAndDrawControlChart(canvas, s, state, log, 0, kStandard);
     QCOMPARE_EQ(canvas.Circles(true).size(), std::size_t(2));
     QCOMPARE_EQ(Label(canvas), QStringLiteral("03/02-03/03"));
     QCOMPARE_EQ(log[0].LogWeight, 55.0f);

@@ -216,18 +216,20 @@ void TestDesktop::folderEntered() {
 void TestDesktop::folderProblem_data() {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QByteArray>("folder");  // named in the box; "@" the temporary folder
-    QTest::addColumn<int>("error");          // whose text is the reason; 0: HOME not set
+    QTest::addColumn<QString>("reason");     // in the program's words, whatever the locale
     QTest::newRow("XDG_DATA_HOME is a file")
-        << "xdg file" << QByteArray("@/file/vornix") << int(ENOTDIR);
+        << "xdg file" << QByteArray("@/file/vornix") << QStringLiteral("路徑中有一項不是資料夾");
     QTest::newRow("HOME missing") << "home missing" << QByteArray("@/gone/.local/share/vornix")
-                                  << int(ENOENT);
-    QTest::newRow("HOME is a file")
-        << "home file" << QByteArray("@/file/.local/share/vornix") << int(ENOTDIR);
-    QTest::newRow("HOME unset") << "home unset" << QByteArray("~/.local/share/vornix") << 0;
-    QTest::newRow("HOME read-only")
-        << "home read-only" << QByteArray("@/home/.local/share/vornix") << int(EACCES);
+                                  << QStringLiteral("找不到檔案或資料夾");
+    QTest::newRow("HOME is a file") << "home file" << QByteArray("@/file/.local/share/vornix")
+                                    << QStringLiteral("路徑中有一項不是資料夾");
+    QTest::newRow("HOME unset") << "home unset" << QByteArray("~/.local/share/vornix")
+                                << QStringLiteral("環境變數 HOME 未設定");
+    QTest::newRow("HOME read-only") << "home read-only" << QByteArray("@/home/.local/share/vornix")
+                                    << QStringLiteral("沒有存取權限");
     QTest::newRow("data folder is a file")
-        << "data file" << QByteArray("@/home/.local/share/vornix") << int(ENOTDIR);
+        << "data file" << QByteArray("@/home/.local/share/vornix")
+        << QStringLiteral("路徑中有一項不是資料夾");
 }
 
 // Nothing is made up in place of a broken home: the problem names the folder and the
@@ -235,7 +237,7 @@ void TestDesktop::folderProblem_data() {
 void TestDesktop::folderProblem() {
     QFETCH(QString, setup);
     QFETCH(QByteArray, folder);
-    QFETCH(int, error);
+    QFETCH(QString, reason);
     QTemporaryDir tmp;
     const QByteArray base = QFile::encodeName(tmp.path());
     folder.replace('@', base);
@@ -267,8 +269,7 @@ void TestDesktop::folderProblem() {
     }
     QVERIFY(problem);
     QCOMPARE(QFile::encodeName(problem->Folder), folder);
-    QCOMPARE(problem->Reason,
-             error ? qt_error_string(error) : QStringLiteral("環境變數 HOME 未設定"));
+    QCOMPARE(problem->Reason, reason);
     QCOMPARE(QDir::currentPath(), before);
     QVERIFY(!QFileInfo::exists(tmp.filePath(QStringLiteral("gone"))));
     QVERIFY(!QFileInfo::exists(tmp.filePath(QStringLiteral("home/.local"))) ||
@@ -286,11 +287,11 @@ void TestDesktop::problemBox() {
         QCOMPARE(box->windowTitle(), QStringLiteral("說明"));
         QCOMPARE(box->icon(), QMessageBox::Critical);
         QCOMPARE(box->text(), QStringLiteral("無法建立或進入資料夾 /home/u/.local/share/vornix\n"
-                                             "原因：Permission denied\nVornix 無法啟動!!"));
+                                             "原因：沒有存取權限\nVornix 無法啟動!!"));
         box->accept();
     });
     DesktopFolder::Report(
-        {QStringLiteral("/home/u/.local/share/vornix"), QStringLiteral("Permission denied")});
+        {QStringLiteral("/home/u/.local/share/vornix"), QStringLiteral("沒有存取權限")});
     QVERIFY(shown);
 }
 

@@ -72,6 +72,7 @@ private slots:
     void limitBoxesSayKg();
     void methodListNamedOnceItExists_data();
     void methodListNamedOnceItExists();
+    void methodChoiceIsAnnounced();
 
 private:
     template <typename T>
@@ -250,7 +251,7 @@ void TestAccessible::reportAndChartAreAnnounced() {
     QCOMPARE(caption, QStringLiteral("管制圖表<標準體重計算法>"));
     QCOMPARE(log.Notices().at(2),
              (QStringList{caption, Child<ChartSurface>("PicAns")->accessibleDescription()}));
-    QVERIFY2(log.Notices().at(2).at(1).contains(QStringLiteral("1 個點")),
+    QVERIFY2(log.Notices().at(2).at(1).contains(QStringLiteral("1 個資料點")),
              qPrintable(log.Notices().at(2).at(1)));
     // Between announcements the notification lies hidden.
     auto* news = Child<QWidget>("ansNews");
@@ -351,13 +352,38 @@ void TestAccessible::methodListNamedOnceItExists() {
     box->hidePopup();
 }
 
+// Heard, not shown: the unit as a word, the bars by their colours, the count box without the
+// range that a reader would say sign by sign.
 void TestAccessible::limitBoxesSayKg() {
     auto dialog = Dialog();
     for (const char* box : {"txtUp", "txtDown"}) {
         QCOMPARE(
             Iface(GuiTest::Control<QLineEdit>(dialog.get(), box))->text(QAccessible::Description),
-            QStringLiteral("Kg"));
+            QStringLiteral("公斤"));
     }
+    const std::pair<const char*, const char*> bars[] = {
+        {"hsbR", "紅色"}, {"hsbG", "綠色"}, {"hsbB", "藍色"}};
+    for (const auto& [bar, name] : bars) {
+        QCOMPARE(Iface(GuiTest::Control<QWidget>(dialog.get(), bar))->text(QAccessible::Name),
+                 QString::fromUtf8(name));
+    }
+    QAccessibleInterface* count = Iface(GuiTest::Control<QLineEdit>(dialog.get(), "txtPan"));
+    QCOMPARE(count->text(QAccessible::Name), QStringLiteral("顯示幾筆資料在畫面上"));
+    QCOMPARE(count->text(QAccessible::Description), QStringLiteral("可輸入 10 至 30"));
+}
+
+// Up and Down on the closed list change the method, of which Qt 6.4 tells a reader nothing.
+void TestAccessible::methodChoiceIsAnnounced() {
+    auto* list = Child<QComboBox>("cboMode");
+    auto* news = m_window->findChild<QWidget*>(QStringLiteral("ansNews"));
+    QVERIFY(news);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentIndex(), 1);
+    QCOMPARE(Iface(news)->text(QAccessible::Name), QStringLiteral("測量方式"));
+    QCOMPARE(Iface(news)->text(QAccessible::Description), QStringLiteral("體格檢查計算法"));
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(Iface(news)->text(QAccessible::Description), QStringLiteral("理想體重計算法"));
 }
 
 VX_GUI_TEST_MAIN(TestAccessible)

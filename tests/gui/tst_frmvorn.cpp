@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "chart/widgets/ChartSurface.h"
+#include "history/HistoryFile.h"
 #include "mainwindow/frmVorn.h"
 #include "settings/Star.h"
 #include "support/GuiTest.h"
@@ -50,6 +51,10 @@ private slots:
     void recordingAddsHistoryLine();
     void historyWarningBox_data();
     void historyWarningBox();
+    void historyKeepsWhatItRecorded();
+    void blankWeighingStaysOut();
+    void fullLogWaitsForTheHistory_data();
+    void fullLogWaitsForTheHistory();
     void everyControlHasAName();
     void chartDescribedForScreenReaders();
     void drawsChartInChartView();
@@ -68,6 +73,30 @@ private:
         auto* cbo = Child<QComboBox>("cboMode");
         for (int i = 0; i < cbo->count(); ++i) items << cbo->itemText(i);
         return items;
+    }
+
+    // Records height and weight on `today` with clicks; with `box`, the text of the box that
+    // must follow (a new log is answered Yes).
+    QString Record(const char* height, const char* weight, QDate today, bool box = false) {
+        m_window->Today = [today] { return today; };
+        m_window->AskNewLog = [](QWidget*) { return true; };
+        Child<QLineEdit>("txtHigh")->clear();
+        Child<QLineEdit>("txtWeight")->clear();
+        QTest::keyClicks(Child<QLineEdit>("txtHigh"), height);
+        QTest::keyClicks(Child<QLineEdit>("txtWeight"), weight);
+        QTest::mouseClick(Child<QPushButton>("cmdRun"), Qt::LeftButton);
+        QString said;
+        if (box) {
+            GuiTest::OnNextModal([&](QWidget* modal) {
+                auto* shown = qobject_cast<QMessageBox*>(modal);
+                QVERIFY(shown);
+                QCOMPARE(shown->objectName(), QStringLiteral("HistoryWarning"));
+                said = shown->text();
+                shown->button(QMessageBox::Ok)->click();
+            });
+        }
+        QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
+        return said;
     }
 
     std::unique_ptr<GuiTest::ScopedCurrentDir> m_dir;
@@ -531,20 +560,104 @@ void TestFrmVorn::historyWarningBox() {
         QVERIFY(box);
         QCOMPARE(box->objectName(), QStringLiteral("HistoryWarning"));
         QCOMPARE(box->windowTitle(), QStringLiteral("說明"));
-        QCOMPARE(box->text(), QStringLiteral("無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
-                                             "今天的資料已登錄在 hwdata.csv，歷史紀錄維持原狀。\r\n"
-                                             "原因：第 5 行的欄位數不是 4 個"));
+        // A new log would leave the old log's day in no file: refused, and the box says why.
+        QCOMPARE(box->text(),
+                 newLog ? QStringLiteral("無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
+                                         "紀錄檔 hwdata.csv 中有資料尚未存入歷史紀錄，開啟新的紀錄"
+                                         "檔會讓它們遺失，所以未開啟新檔，今天的資料也未登錄。\r\n"
+                                         "請修正或移開 hwhistory.csv 後，再按一次「資料列管」。\r\n"
+                                         "原因：第 5 行應有 4 個欄位")
+                        : QStringLiteral("無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
+                                         "今天的資料已登錄在 hwdata.csv，歷史紀錄維持原狀。\r\n"
+                                         "原因：第 5 行應有 4 個欄位"));
         QCOMPARE(box->icon(), QMessageBox::Warning);
         QCOMPARE(box->buttons().size(), 1);
         QCOMPARE(box->defaultButton(), box->button(QMessageBox::Ok));
         // Already in place under the box: the recording's own outcome.
-        QCOMPARE(m_window->AnsText(), newLog ? report : QStringLiteral("資料已登錄完成!!"));
+        QCOMPARE(m_window->AnsText(),
+                 newLog ? QStringLiteral("歷史紀錄檔 hwhistory.csv 無法更新，資料未登錄!!")
+                        : QStringLiteral("資料已登錄完成!!"));
         box->button(QMessageBox::Ok)->click();
     });
     QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
     QVERIFY(shown);
     QCOMPARE(ReadFile("hwhistory.csv"), history);
-    QVERIFY(ReadFile("hwdata.csv").startsWith("1,2026/12/22,170,60.1\r\n"));
+    QVERIFY(ReadFile("hwdata.csv")
+                .startsWith(newLog ? "1,2026/12/21,180,80\r\n" : "1,2026/12/22,170,60.1\r\n"));
+}
+
+// hwdata.csv removed, and the second day recorded again with another weight: the history
+// keeps its 62 and the box says so, while the recording itself stands.
+void TestFrmVorn::historyKeepsWhatItRecorded() {
+    QCOMPARE(Record("170", "61", QDate(2026, 12, 20)), QString());
+    QCOMPARE(Record("170", "62", QDate(2026, 12, 21)), QString());
+    const QByteArray history = ReadFile("hwhistory.csv");
+    QCOMPARE(history, QByteArray("date,height_cm,weight_kg,log\r\n2026-12-20,170,61,1\r\n"
+                                 "2026-12-21,170,62,1\r\n"));
+    QVERIFY(QFile::remove("hwdata.csv"));
+    QCOMPARE(Record("170", "70", QDate(2026, 12, 21), true),
+             QStringLiteral("歷史紀錄檔 hwhistory.csv 已有 2026/12/21 的紀錄（身高 170 公分，"
+                            "體重 62 公斤），維持原值!!\r\n"
+                            "今天的資料（身高 170 公分，體重 70 公斤）只登錄在 hwdata.csv。"));
+    QCOMPARE(m_window->AnsText(), QStringLiteral("資料已登錄完成!!"));
+    QCOMPARE(ReadFile("hwhistory.csv"), history);
+    QVERIFY(ReadFile("hwdata.csv").startsWith("1,2026/12/21,170,70\r\n"));
+    // The same values again are no news.
+    QVERIFY(QFile::remove("hwdata.csv"));
+    QCOMPARE(Record("170", "62", QDate(2026, 12, 21)), QString());
+    QCOMPARE(ReadFile("hwhistory.csv"), history);
+}
+
+// A log line with a readable date but no weighing never becomes one in the history.
+void TestFrmVorn::blankWeighingStaysOut() {
+    QVERIFY(TestFiles::WriteFile("hwdata.csv",
+                                 "1,2026/12/22,170,61\r\n2,2026/12/21,,\r\n"
+                                 "3,2026/12/20,0,0\r\n4,2026/12/19,170,0\r\n"
+                                 "5,2026/12/18,170,60.5\r\n" +
+                                     EmptyEntries(6)));
+    QCOMPARE(Record("170", "60.1", QDate(2026, 12, 23)), QString());
+    QCOMPARE(m_window->AnsText(), QStringLiteral("資料已登錄完成!!"));
+    QCOMPARE(ReadFile("hwhistory.csv"),
+             QByteArray("date,height_cm,weight_kg,log\r\n2026-12-18,170,60.5,1\r\n"
+                        "2026-12-22,170,61,1\r\n2026-12-23,170,60.1,1\r\n"));
+}
+
+void TestFrmVorn::fullLogWaitsForTheHistory_data() {
+    QTest::addColumn<QByteArray>("history");
+    QTest::addColumn<bool>("recorded");
+    const QByteArray header = "date,height_cm,weight_kg,log\r\n";
+    QTest::newRow("unreadable history") << header + "2024-03-01,170,62kg,1\r\n" << false;
+    QTest::newRow("history lacking the oldest day") << header << true;
+}
+
+// A full log drops its oldest day with the next recording: that day must be in the history
+// first, or the recording waits, saying why and what to do.
+void TestFrmVorn::fullLogWaitsForTheHistory() {
+    QFETCH(QByteArray, history);
+    QFETCH(bool, recorded);
+    const QByteArray full = WeightLogBytes(TestFiles::FullLog(60));
+    QVERIFY(TestFiles::WriteFile("hwdata.csv", full));
+    QVERIFY(TestFiles::WriteFile("hwhistory.csv", history));
+    const QString said = Record("170", "62", QDate(2024, 3, 31), !recorded);
+    if (!recorded) {
+        QCOMPARE(said, QStringLiteral("無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
+                                      "紀錄檔 hwdata.csv 最舊的一筆（2024/03/01）可能尚未存入歷史"
+                                      "紀錄，登錄今天的資料會讓它遺失，所以今天的資料未登錄。\r\n"
+                                      "請修正或移開 hwhistory.csv 後，再按一次「資料列管」。\r\n"
+                                      "原因：第 2 行的身高或體重格式不正確"));
+        QCOMPARE(m_window->AnsText(),
+                 QStringLiteral("歷史紀錄檔 hwhistory.csv 無法更新，資料未登錄!!"));
+        QCOMPARE(ReadFile("hwdata.csv"), full);
+        QCOMPARE(ReadFile("hwhistory.csv"), history);
+        return;
+    }
+    QCOMPARE(said, QString());
+    QCOMPARE(m_window->AnsText(), QStringLiteral("資料已登錄完成!!"));
+    const HistoryRead read = ReadHistory();
+    QVERIFY2(read.Ok, qPrintable(read.Problem));
+    QCOMPARE(read.Entries.size(), std::size_t(31));
+    QCOMPARE(read.Entries.front().Date, QDate(2024, 3, 1));
+    QCOMPARE(read.Entries.front().Weight, 60 + 29.0f / 4);
 }
 
 void TestFrmVorn::everyControlHasAName() {
@@ -588,14 +701,21 @@ void TestFrmVorn::chartDescribedForScreenReaders() {
                                                                    {"2027/01/28", "160", "54"}})));
     QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
     QCOMPARE(description(surface),
-             QStringLiteral("01/28-01/30，3 個點，最新體重 52.5 公斤，上限 60 公斤，下限 50 "
-                            "公斤，1 點超出界限"));
+             QStringLiteral("01/28 至 01/30，3 個資料點，最新體重 52.5 公斤，上限 60 公斤，下限 50 "
+                            "公斤，其中 1 個點超出界限"));
+
+    // None outside: said in words, not as "0 點".
+    Star::Live().UpLine = 70;
+    QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
+    QCOMPARE(description(surface),
+             QStringLiteral("01/28 至 01/30，3 個資料點，最新體重 52.5 公斤，上限 70 公斤，下限 50 "
+                            "公斤，沒有點超出界限"));
 
     // A mode without limits says so.
     Star::Live().Normal = "x";
     QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
     QCOMPARE(description(surface),
-             QStringLiteral("01/28-01/30，3 個點，最新體重 52.5 公斤，無管制界限"));
+             QStringLiteral("01/28 至 01/30，3 個資料點，最新體重 52.5 公斤，無管制界限"));
 
     // An analysis clears the chart, and with it the description.
     QTest::mouseClick(Child<QPushButton>("cmdAns"), Qt::LeftButton);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's context menu and shortcuts, the export, the saved charts and the history
 // window, driven through the real windows.
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -13,12 +14,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QtTest>
 
 #include "chart/widgets/ChartFile.h"
+#include "chart/widgets/ChartPicture.h"
 #include "chart/widgets/ChartSurface.h"
 #include "history/widgets/HistoryChartView.h"
 #include "history/widgets/frmHistory.h"
@@ -101,6 +104,12 @@ private slots:
     void historyTakesNewSettings();
     void historyUnreadableOrEmpty();
     void historyChartSaved();
+    void historyWindowStandsAlone();
+    void historyKeys_data();
+    void historyKeys();
+    void historyFiguresReadAndTold();
+    void historyErrorShownOnceAndReadable();
+    void historyChartFocusAndEdges();
 
 private:
     template <typename T>
@@ -165,7 +174,7 @@ void TestHistory::menuKeysOpenTheMenu() {
         QMenu* menu = AsMenu(popup);
         QVERIFY(menu);
         QCOMPARE(menu->objectName(), QStringLiteral("MainMenu"));
-        QCOMPARE(Texts(menu), (QStringList{"歷史紀錄…", "匯出紀錄…", "儲存圖表…"}));
+        QCOMPARE(Texts(menu), (QStringList{"歷史紀錄…", "匯出歷史紀錄…", "儲存圖表…"}));
         const QList<QAction*> actions = menu->actions();
         QCOMPARE(actions[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
         QCOMPARE(actions[1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
@@ -240,7 +249,10 @@ void TestHistory::ctrlHOpensOneHistoryWindow() {
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QCOMPARE(OpenHistory(), history);
     QVERIFY(history->isVisible());
-    QCOMPARE(m_window->findChildren<frmHistory*>().size(), 1);
+    int windows = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        windows += qobject_cast<frmHistory*>(w) != nullptr;
+    QCOMPARE(windows, 1);
 }
 
 void TestHistory::exportWritesTheHistoryAsItIs() {
@@ -270,9 +282,8 @@ void TestHistory::exportFailures() {
     m_window->Menu()->Dialog = Preset(m_dialog, m_dir->File(QStringLiteral("no/such/folder.csv")));
     m_window->Menu()->ExportAction()->trigger();
     QCOMPARE(m_dialog->Warnings.size(), 1);
-    QVERIFY2(
-        m_dialog->Warnings[0].startsWith(QStringLiteral("無法寫入 folder.csv，紀錄未匯出!!\r\n")),
-        qPrintable(m_dialog->Warnings[0]));
+    QCOMPARE(m_dialog->Warnings[0],
+             QStringLiteral("無法寫入 folder.csv，紀錄未匯出!!\r\n原因：找不到檔案或資料夾"));
 
     // A history that does not read is never exported, and no dialog opens for it.
     QVERIFY(TestFiles::WriteFile(kHistoryFile, "date,height_cm,weight_kg,log\r\nrubbish\r\n"));
@@ -282,7 +293,7 @@ void TestHistory::exportFailures() {
     QCOMPARE(m_dialog->Asked, 0);
     QCOMPARE(m_dialog->Warnings.size(), 1);
     QVERIFY(m_dialog->Warnings[0].startsWith(
-        QStringLiteral("無法讀取歷史紀錄 hwhistory.csv，紀錄未匯出!!\r\n第 2 行")));
+        QStringLiteral("無法讀取歷史紀錄檔 hwhistory.csv，紀錄未匯出!!\r\n原因：第 2 行")));
 
     QFile::remove(kHistoryFile);
     m_dialog->Warnings.clear();
@@ -354,21 +365,21 @@ void TestHistory::historyWindowRangesAndFigures() {
     QCOMPARE(range->itemText(3), QStringLiteral("全部"));
     // Two logs: the choice is offered, the current (newest) log shown first.
     QVERIFY(logs->isVisible());
-    QCOMPARE(logs->currentText(), QStringLiteral("紀錄 2"));
-    QCOMPARE(logs->itemText(0), QStringLiteral("紀錄 1"));
+    QCOMPARE(logs->currentText(), QStringLiteral("紀錄檔 2"));
+    QCOMPARE(logs->itemText(0), QStringLiteral("紀錄檔 1"));
 
     // Figures worked out with scripts/history-figures.py from the fixture.
     range->setCurrentIndex(0);
-    QCOMPARE(Figure(w, "lblFirstDate"), QStringLiteral("2026-12-01"));
-    QCOMPARE(Figure(w, "lblLastDate"), QStringLiteral("2026-12-20"));
+    QCOMPARE(Figure(w, "lblFirstDate"), QStringLiteral("2026/12/01"));
+    QCOMPARE(Figure(w, "lblLastDate"), QStringLiteral("2026/12/20"));
     QCOMPARE(Figure(w, "lblCount"), QStringLiteral("3"));
     QCOMPARE(Figure(w, "lblLowest"), QStringLiteral("53.5 公斤"));
     QCOMPARE(Figure(w, "lblHighest"), QStringLiteral("54.1 公斤"));
     QCOMPARE(Figure(w, "lblAverage"), QStringLiteral("53.83 公斤"));
     QCOMPARE(Figure(w, "lblTrendChange"), QStringLiteral("-0.42 公斤"));
     QCOMPARE(w->Chart()->accessibleDescription(),
-             QStringLiteral(
-                 "30 天，2026-11-21 至 2026-12-20，3 筆，最新體重 53.5 公斤，趨勢 53.58 公斤"));
+             QStringLiteral("最近 30 天：2026/11/21 至 2026/12/20，共 3 筆，最新體重 53.5 "
+                            "公斤，趨勢值 53.58 公斤"));
 
     range->setCurrentIndex(2);
     QCOMPARE(Figure(w, "lblCount"), QStringLiteral("7"));
@@ -381,8 +392,8 @@ void TestHistory::historyWindowRangesAndFigures() {
     range->setCurrentIndex(3);
     logs->setFocus();
     QTest::keyClick(logs, Qt::Key_Up);
-    QCOMPARE(logs->currentText(), QStringLiteral("紀錄 1"));
-    QCOMPARE(Figure(w, "lblFirstDate"), QStringLiteral("2026-01-05"));
+    QCOMPARE(logs->currentText(), QStringLiteral("紀錄檔 1"));
+    QCOMPARE(Figure(w, "lblFirstDate"), QStringLiteral("2026/01/05"));
     QCOMPARE(Figure(w, "lblAverage"), QStringLiteral("82.17 公斤"));
     QCOMPARE(Figure(w, "lblTrendChange"), QStringLiteral("-0.19 公斤"));
 
@@ -408,7 +419,7 @@ void TestHistory::historyTableCopiesTsv() {
     GuiTest::Control<QComboBox>(w, "cboRange")->setCurrentIndex(0);
     auto* table = GuiTest::Control<QTableWidget>(w, "tblEntries");
     QCOMPARE(table->rowCount(), 3);
-    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("2026-12-20"));  // newest first
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("2026/12/20"));  // newest first
     QCOMPARE(table->item(0, 1)->text(), QStringLiteral("160"));
     QCOMPARE(table->item(0, 2)->text(), QStringLiteral("53.5"));
     table->setFocus();
@@ -428,6 +439,13 @@ void TestHistory::historyFollowsARecording() {
     QVERIFY(w);
     GuiTest::Control<QComboBox>(w, "cboRange")->setCurrentIndex(0);
     QCOMPARE(Figure(w, "lblCount"), QStringLiteral("3"));
+    // Scrolled to the oldest rows, in a table that shows few: the new one must come into view.
+    auto* table = GuiTest::Control<QTableWidget>(w, "tblEntries");
+    GuiTest::Control<QComboBox>(w, "cboRange")->setCurrentIndex(3);
+    w->resize(w->minimumSizeHint());
+    QTRY_VERIFY(table->viewport()->height() < table->rowHeight(0) * table->rowCount());
+    table->scrollToBottom();
+    QVERIFY(table->verticalScrollBar()->value() > 0);
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QTest::keyClicks(Child<QLineEdit>("txtHigh"), "160");
@@ -435,10 +453,11 @@ void TestHistory::historyFollowsARecording() {
     QTest::mouseClick(Child<QPushButton>("cmdRun"), Qt::LeftButton);
     QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
     QCOMPARE(m_window->AnsText(), QStringLiteral("資料已登錄完成!!"));
-    QCOMPARE(Figure(w, "lblCount"), QStringLiteral("4"));
-    QCOMPARE(Figure(w, "lblLastDate"), QStringLiteral("2026-12-25"));
-    QCOMPARE(GuiTest::Control<QTableWidget>(w, "tblEntries")->item(0, 2)->text(),
-             QStringLiteral("53.2"));
+    QCOMPARE(Figure(w, "lblCount"), QStringLiteral("8"));
+    QCOMPARE(Figure(w, "lblLastDate"), QStringLiteral("2026/12/25"));
+    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("53.2"));
+    const QRect row = table->visualItemRect(table->item(0, 0));
+    QVERIFY2(table->viewport()->rect().contains(row), "the new row is out of view");
 }
 
 void TestHistory::historyTakesNewSettings() {
@@ -473,7 +492,8 @@ void TestHistory::historyUnreadableOrEmpty() {
     QVERIFY(w);
     auto* message = GuiTest::Control<QLabel>(w, "lblMessage");
     QVERIFY(message->isVisible());
-    QVERIFY2(message->text().startsWith(QStringLiteral("無法讀取歷史紀錄 hwhistory.csv!! 第 2 行")),
+    QVERIFY2(message->text().startsWith(
+                 QStringLiteral("無法讀取歷史紀錄檔 hwhistory.csv!! 原因：第 2 行")),
              qPrintable(message->text()));
     QCOMPARE(Figure(w, "lblCount"), QString());
     QCOMPARE(GuiTest::Control<QTableWidget>(w, "tblEntries")->rowCount(), 0);
@@ -512,6 +532,185 @@ void TestHistory::historyChartSaved() {
     // The labels are text in the file, the dates as in the window (90 天: month/day).
     QVERIFY(svg.contains(">12/20<"));
     QVERIFY(svg.contains(">公斤<"));
+}
+
+// Its own window, not the main window's child (which weston keeps the keyboard in), and yet
+// only one, back from a minimize, and closed with the main window.
+void TestHistory::historyWindowStandsAlone() {
+    frmHistory* w = OpenHistory();
+    QVERIFY(w);
+    QCOMPARE(w->parentWidget(), nullptr);
+    QVERIFY(w->windowHandle());
+    QCOMPARE(w->windowHandle()->transientParent(), nullptr);
+    QVERIFY(!w->testAttribute(Qt::WA_QuitOnClose));
+
+    w->showMinimized();
+    QTRY_VERIFY(w->isMinimized());
+    m_window->Menu()->HistoryAction()->trigger();
+    QCOMPARE(m_window->Menu()->HistoryWindow(), w);
+    QVERIFY(!w->isMinimized());
+    QVERIFY(w->isVisible());
+
+    QPointer<frmHistory> alive(w);
+    m_window->close();
+    QVERIFY(!w->isVisible());
+    m_window.reset();
+    QVERIFY(alive.isNull());  // gone with the main window's menu
+}
+
+void TestHistory::historyKeys_data() {
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QByteArray>("focus");
+    QTest::addColumn<QString>("expected");  // "closed", "export", "open"
+    QTest::newRow("Esc closes") << QKeyCombination(Qt::Key_Escape) << QByteArray("tblEntries")
+                                << "closed";
+    QTest::newRow("Ctrl+W closes")
+        << QKeyCombination(Qt::CTRL | Qt::Key_W) << QByteArray("cboRange") << "closed";
+    QTest::newRow("Ctrl+E exports from the table")
+        << QKeyCombination(Qt::CTRL | Qt::Key_E) << QByteArray("tblEntries") << "export";
+    QTest::newRow("Ctrl+E exports from the chart")
+        << QKeyCombination(Qt::CTRL | Qt::Key_E) << QByteArray("PicHistory") << "export";
+    QTest::newRow("Ctrl+H keeps it open")
+        << QKeyCombination(Qt::CTRL | Qt::Key_H) << QByteArray("cboRange") << "open";
+}
+
+void TestHistory::historyKeys() {
+    QFETCH(QKeyCombination, key);
+    QFETCH(QByteArray, focus);
+    QFETCH(QString, expected);
+    const QString target = m_dir->File(QStringLiteral("keys.csv"));
+    m_window->Menu()->Dialog = Preset(m_dialog, target);
+    frmHistory* w = OpenHistory();
+    QVERIFY(w);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto* at = GuiTest::Control<QWidget>(w, focus.constData());
+    at->setFocus();
+    QTest::keyClick(at, key.key(), key.keyboardModifiers());
+    QCOMPARE(w->isVisible(), expected != QLatin1String("closed"));
+    QCOMPARE(m_dialog->Asked, expected == QLatin1String("export") ? 1 : 0);
+    if (expected == QLatin1String("export")) QCOMPARE(ReadFile(target), ReadFile(kHistoryFile));
+    // The program's shortcuts, whatever the main window gets later, reach it too (Ctrl+I).
+    for (QAction* a : m_window->Menu()->ProgramActions()) QVERIFY(w->actions().contains(a));
+    QVERIFY(!w->actions().contains(m_window->Menu()->SaveChartAction()));
+}
+
+// Each figure with its caption for a screen reader, and a change of range told with the new
+// figures: Qt 6.4 says nothing of a list's new choice.
+void TestHistory::historyFiguresReadAndTold() {
+    frmHistory* w = OpenHistory();
+    QVERIFY(w);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const auto name = [w](const char* figure) {
+        QAccessibleInterface* a =
+            QAccessible::queryAccessibleInterface(GuiTest::Control<QLabel>(w, figure));
+        return a ? a->text(QAccessible::Name) : QString();
+    };
+    auto* range = GuiTest::Control<QComboBox>(w, "cboRange");
+    range->setCurrentIndex(0);
+    QCOMPARE(name("lblFirstDate"), QStringLiteral("起始日期：2026/12/01"));
+    QCOMPARE(name("lblLastDate"), QStringLiteral("結束日期：2026/12/20"));
+    QCOMPARE(name("lblCount"), QStringLiteral("筆數：3"));
+    // Every figure, those added later too, reads as its caption and its value.
+    for (auto* caption : GuiTest::Control<QWidget>(w, "fraFigures")->findChildren<QLabel*>()) {
+        auto* value = qobject_cast<QLabel*>(caption->buddy());
+        if (!value) continue;
+        QVERIFY2(!value->text().isEmpty(), qPrintable(caption->text()));
+        QCOMPARE(QAccessible::queryAccessibleInterface(value)->text(QAccessible::Name),
+                 caption->text() + value->text());
+    }
+
+    auto* news = w->findChild<QWidget*>(QStringLiteral("historyNews"));
+    QVERIFY(news);
+    QAccessibleInterface* told = QAccessible::queryAccessibleInterface(news);
+    QCOMPARE(told->role(), QAccessible::Notification);
+    QTest::keyClick(range, Qt::Key_Down);
+    QCOMPARE(range->currentIndex(), 1);
+    const QString said = told->text(QAccessible::Description);
+    QVERIFY2(said.startsWith(QStringLiteral("最近 90 天：")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("筆數：7")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("平均體重：")), qPrintable(said));
+    QCOMPARE(told->text(QAccessible::Name), QStringLiteral("歷史紀錄"));
+    GuiTest::Control<QCheckBox>(w, "chkTrend")->click();
+    QVERIFY(!told->text(QAccessible::Description).contains(QStringLiteral("趨勢值")));
+}
+
+// The message in a red that reads (4.5:1 at least on the window's grey), once, and no chart
+// to save while there is none.
+void TestHistory::historyErrorShownOnceAndReadable() {
+    QVERIFY(
+        TestFiles::WriteFile(kHistoryFile, "date,height_cm,weight_kg,log\r\n2026-13-01,1,2,1\r\n"));
+    frmHistory* w = OpenHistory();
+    QVERIFY(w);
+    auto* message = GuiTest::Control<QLabel>(w, "lblMessage");
+    QVERIFY(message->isVisible());
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](int v) {
+            const qreal x = v / 255.0;
+            return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+    };
+    const qreal ink = luminance(message->palette().color(QPalette::WindowText));
+    const qreal back = luminance(w->palette().color(QPalette::Window));
+    const qreal contrast = (std::max(ink, back) + 0.05) / (std::min(ink, back) + 0.05);
+    QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
+    for (const CanvasCall& c : w->Chart()->Picture().Calls) {
+        QVERIFY2(c.What != CanvasCall::Text || c.Str.trimmed().isEmpty(), qPrintable(c.Str));
+    }
+    QVERIFY(!GuiTest::Control<QPushButton>(w, "cmdSave")->isEnabled());
+    w->Dialog = Preset(m_dialog, m_dir->File(QStringLiteral("none.png")));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+    w->SaveChart();
+    QCOMPARE(m_dialog->Asked, 0);
+    QVERIFY(!QFile::exists(m_dir->File(QStringLiteral("none.png"))));
+
+    // Read again: the chart is back, and so is its save.
+    QVERIFY(QFile::remove(kHistoryFile));
+    QVERIFY(QFile::copy(QStringLiteral(VX_TEST_DATA "/history.csv"), kHistoryFile));
+    w->Reload();
+    QVERIFY(!message->isVisible());
+    QVERIFY(GuiTest::Control<QPushButton>(w, "cmdSave")->isEnabled());
+}
+
+// The chart's Tab stop shows, and no date label runs into its right edge, whatever the range.
+void TestHistory::historyChartFocusAndEdges() {
+    frmHistory* w = OpenHistory();
+    QVERIFY(w);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    HistoryChartView* chart = w->Chart();
+    GuiTest::Control<QWidget>(w, "tblEntries")->setFocus();
+    const QImage unfocused = chart->grab().toImage();
+    chart->setFocus();
+    QVERIFY(chart->hasFocus());
+    const QImage focused = chart->grab().toImage();
+    QCOMPARE(focused.size(), unfocused.size());
+    QVERIFY(focused != unfocused);
+    // Drawn on screen only: the picture to save is the same.
+    const qreal ratio = focused.devicePixelRatio();
+    QVERIFY(focused.pixelColor(int(ratio), focused.height() / 2) !=
+            unfocused.pixelColor(int(ratio), unfocused.height() / 2));
+
+    auto* range = GuiTest::Control<QComboBox>(w, "cboRange");
+    for (int i = 0; i < range->count(); ++i) {
+        range->setCurrentIndex(i);
+        const QImage image = PictureImage(chart->Picture(), 1);
+        const QColor back = image.pixelColor(image.width() / 2, 1);
+        // The strip of the date labels, below the axis.
+        for (int y = image.height() * 3 / 4; y < image.height(); ++y) {
+            for (int x = image.width() - 3; x < image.width(); ++x) {
+                QVERIFY2(image.pixelColor(x, y) == back,
+                         qPrintable(QStringLiteral("%1: ink at %2,%3")
+                                        .arg(range->currentText())
+                                        .arg(x)
+                                        .arg(y)));
+            }
+        }
+    }
 }
 
 VX_GUI_TEST_MAIN(TestHistory)

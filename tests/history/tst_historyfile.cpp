@@ -48,6 +48,17 @@ QByteArray LoggedRun(int first, int count, const char* weight = "60") {
     return lines;
 }
 
+// The history's entries as "yyyy-mm-dd,height,weight,log" lines.
+std::vector<HistoryEntry> Held(const QByteArray& lines) {
+    std::vector<HistoryEntry> held;
+    for (const QByteArray& line : lines.split('\n')) {
+        if (line.trimmed().isEmpty()) continue;
+        const QList<QByteArray> f = line.trimmed().split(',');
+        held.push_back(Entry(f[0].constData(), f[1].toDouble(), f[2].toFloat(), f[3].toInt()));
+    }
+    return held;
+}
+
 }  // namespace
 
 class TestHistoryFile : public QObject {
@@ -63,6 +74,8 @@ private slots:
     void refusedLines();
     void outOfOrderIsSorted();
     void currentLog();
+    void currentLogOf_data();
+    void currentLogOf();
     void merge_data();
     void merge();
     void unreadableHistoryUntouched();
@@ -96,25 +109,41 @@ void TestHistoryFile::plainForm() {
 void TestHistoryFile::writtenBytesReadBack_data() {
     QTest::addColumn<double>("height");
     QTest::addColumn<float>("weight");
+    QTest::addColumn<QString>("refused");  // empty: it reads back
     const double inf = std::numeric_limits<double>::infinity();
-    QTest::newRow("plain") << 170.0 << 62.5f;
-    QTest::newRow("fifteen digits") << 170.123456789012 << 62.34567f;
-    QTest::newRow("small single") << 0.1 << 0.1f;
-    QTest::newRow("negative") << -5.5 << -0.25f;
-    QTest::newRow("zero") << 0.0 << 0.0f;
-    QTest::newRow("huge") << 1e300 << 3e38f;
-    QTest::newRow("infinite") << inf << std::numeric_limits<float>::infinity();
-    QTest::newRow("negative infinite") << -inf << -std::numeric_limits<float>::infinity();
+    const QString height = QStringLiteral("第 2 行的身高不在 50 至 300 公分之間");
+    const QString weight = QStringLiteral("第 2 行的體重不在 1 至 500 公斤之間");
+    QTest::newRow("plain") << 170.0 << 62.5f << QString();
+    QTest::newRow("fifteen digits") << 170.123456789012 << 62.34567f << QString();
+    QTest::newRow("lowest") << 50.0 << 1.0f << QString();
+    QTest::newRow("highest") << 300.0 << 500.0f << QString();
+    // Whatever the writer puts down reads back as a number; outside the bounds it is named.
+    QTest::newRow("small single") << 0.1 << 0.1f << height;
+    QTest::newRow("small weight") << 170.0 << 0.1f << weight;
+    QTest::newRow("negative") << -5.5 << -0.25f << height;
+    QTest::newRow("zero") << 170.0 << 0.0f << weight;
+    QTest::newRow("huge") << 1e300 << 3e38f << height;
+    QTest::newRow("huge weight") << 170.0 << 3e38f << weight;
+    QTest::newRow("infinite") << inf << std::numeric_limits<float>::infinity() << height;
+    QTest::newRow("negative infinite")
+        << 170.0 << -std::numeric_limits<float>::infinity() << weight;
 }
 
 void TestHistoryFile::writtenBytesReadBack() {
     QFETCH(double, height);
     QFETCH(float, weight);
+    QFETCH(QString, refused);
     ScopedCurrentDir dir;
     const std::vector<HistoryEntry> entries{Entry("2026-12-25", height, weight, 3)};
     const QByteArray bytes = HistoryBytes(entries);
     QVERIFY(WriteFile(kHistoryFile, bytes));
     const HistoryRead read = ReadHistory();
+    if (!refused.isEmpty()) {
+        QVERIFY(!read.Ok);
+        QCOMPARE(read.BadLine, 2);
+        QCOMPARE(read.Problem, refused);
+        return;
+    }
     QVERIFY2(read.Ok, qPrintable(read.Problem));
     QCOMPARE(read.Entries, entries);
     QCOMPARE(HistoryBytes(read.Entries), bytes);
@@ -164,39 +193,51 @@ void TestHistoryFile::refusedLines_data() {
         QTest::newRow(name) << head + line + "\r\n2026-12-31,170,62,1\r\n"
                             << 3 << QString::fromUtf8(problem);
     };
-    row("garbage", "x#@!", "第 3 行的欄位數不是 4 個");
-    row("empty line in the middle", "", "第 3 行的欄位數不是 4 個");
-    row("five fields", "2026-12-02,170,62.5,1,", "第 3 行的欄位數不是 4 個");
-    row("log form date", "2026/12/02,170,62.5,1", "第 3 行的日期無法讀取");
-    row("no such day", "2026-02-29,170,62.5,1", "第 3 行的日期無法讀取");
-    row("month 13", "2026-13-01,170,62.5,1", "第 3 行的日期無法讀取");
-    row("short year", "226-12-02,170,62.5,1", "第 3 行的日期無法讀取");
-    row("year 0", "0000-12-02,170,62.5,1", "第 3 行的日期無法讀取");
-    row("blank before date", " 2026-12-02,170,62.5,1", "第 3 行的日期無法讀取");
-    row("empty height", "2026-12-02,,62.5,1", "第 3 行的數字無法讀取");
-    row("text weight", "2026-12-02,170,abc,1", "第 3 行的數字無法讀取");
-    row("number then text", "2026-12-02,170cm,62.5,1", "第 3 行的數字無法讀取");
-    row("exponent", "2026-12-02,1.7e2,62.5,1", "第 3 行的數字無法讀取");
-    row("comma decimal", "2026-12-02,170,\"62,5\",1", "第 3 行的欄位數不是 4 個");
-    row("two points", "2026-12-02,170,62.5.1,1", "第 3 行的數字無法讀取");
-    row("lone sign", "2026-12-02,-,62.5,1", "第 3 行的數字無法讀取");
-    row("log 0", "2026-12-02,170,62.5,0", "第 3 行的紀錄編號無法讀取");
-    row("log negative", "2026-12-02,170,62.5,-1", "第 3 行的紀錄編號無法讀取");
-    row("log fraction", "2026-12-02,170,62.5,1.5", "第 3 行的紀錄編號無法讀取");
-    row("log too large", "2026-12-02,170,62.5,1000000000", "第 3 行的紀錄編號無法讀取");
-    row("log empty", "2026-12-02,170,62.5,", "第 3 行的紀錄編號無法讀取");
-    row("same date twice", "2026-12-01,171,63,1", "第 3 行的日期在同一份紀錄中重複");
+    row("garbage", "x#@!", "第 3 行應有 4 個欄位");
+    row("empty line in the middle", "", "第 3 行應有 4 個欄位");
+    row("five fields", "2026-12-02,170,62.5,1,", "第 3 行應有 4 個欄位");
+    row("log form date", "2026/12/02,170,62.5,1", "第 3 行的日期格式不正確");
+    row("no such day", "2026-02-29,170,62.5,1", "第 3 行的日期格式不正確");
+    row("month 13", "2026-13-01,170,62.5,1", "第 3 行的日期格式不正確");
+    row("short year", "226-12-02,170,62.5,1", "第 3 行的日期格式不正確");
+    row("year 0", "0000-12-02,170,62.5,1", "第 3 行的日期格式不正確");
+    row("blank before date", " 2026-12-02,170,62.5,1", "第 3 行的日期格式不正確");
+    row("empty height", "2026-12-02,,62.5,1", "第 3 行的身高或體重格式不正確");
+    row("text weight", "2026-12-02,170,abc,1", "第 3 行的身高或體重格式不正確");
+    row("number then text", "2026-12-02,170cm,62.5,1", "第 3 行的身高或體重格式不正確");
+    row("exponent", "2026-12-02,1.7e2,62.5,1", "第 3 行的身高或體重格式不正確");
+    row("comma decimal", "2026-12-02,170,\"62,5\",1", "第 3 行應有 4 個欄位");
+    row("two points", "2026-12-02,170,62.5.1,1", "第 3 行的身高或體重格式不正確");
+    row("lone sign", "2026-12-02,-,62.5,1", "第 3 行的身高或體重格式不正確");
+    row("log 0", "2026-12-02,170,62.5,0", "第 3 行的紀錄檔編號格式不正確");
+    row("log negative", "2026-12-02,170,62.5,-1", "第 3 行的紀錄檔編號格式不正確");
+    row("log fraction", "2026-12-02,170,62.5,1.5", "第 3 行的紀錄檔編號格式不正確");
+    row("log too large", "2026-12-02,170,62.5,1000000000", "第 3 行的紀錄檔編號格式不正確");
+    row("log empty", "2026-12-02,170,62.5,", "第 3 行的紀錄檔編號格式不正確");
+    row("same date twice", "2026-12-01,171,63,1", "第 3 行的日期在同一個紀錄檔中重複");
+    // Finite numbers that no weighing has: the chart would have to span them.
+    row("weight 0", "2026-12-02,170,0,1", "第 3 行的體重不在 1 至 500 公斤之間");
+    row("weight 0.001", "2026-12-02,170,0.001,1", "第 3 行的體重不在 1 至 500 公斤之間");
+    row("weight 99999", "2026-12-02,170,99999,1", "第 3 行的體重不在 1 至 500 公斤之間");
+    row("weight 2^53", "2026-12-02,170,9007199254740992,1", "第 3 行的體重不在 1 至 500 公斤之間");
+    row("weight just past 500", "2026-12-02,170,500.00001,1",
+        "第 3 行的體重不在 1 至 500 公斤之間");
+    row("weight negative", "2026-12-02,170,-62.5,1", "第 3 行的體重不在 1 至 500 公斤之間");
+    row("height 20", "2026-12-02,20,62.5,1", "第 3 行的身高不在 50 至 300 公分之間");
+    row("height 301", "2026-12-02,301,62.5,1", "第 3 行的身高不在 50 至 300 公分之間");
+    const QByteArray digits = "2026-12-02," + QByteArray(400, '9') + ",62.5,1";
+    row("height of 400 digits", digits.constData(), "第 3 行的身高不在 50 至 300 公分之間");
     QTest::newRow("no header") << QByteArray("2026-12-01,170,62.5,1\r\n") << 1
                                << QString::fromUtf8(
-                                      "第 1 行不是標題列 date,height_cm,weight_kg,log");
+                                      "第 1 行應為標題列 date,height_cm,weight_kg,log");
     QTest::newRow("other header") << QByteArray("date,height,weight,log\r\n") << 1
                                   << QString::fromUtf8(
-                                         "第 1 行不是標題列 date,height_cm,weight_kg,log");
+                                         "第 1 行應為標題列 date,height_cm,weight_kg,log");
     QTest::newRow("garbage line 5")
         << QByteArray(kHeader) +
                "2026-12-01,170,62,1\r\n2026-12-02,170,62,1\r\n"
                "2026-12-03,170,62,1\r\n\x01\xff garbage\r\n2026-12-05,170,62,1\r\n"
-        << 5 << QString::fromUtf8("第 5 行的欄位數不是 4 個");
+        << 5 << QString::fromUtf8("第 5 行應有 4 個欄位");
 }
 
 void TestHistoryFile::refusedLines() {
@@ -232,6 +273,55 @@ void TestHistoryFile::currentLog() {
     QCOMPARE(read.CurrentLog(), 1);
     read.Entries = {Entry("2026-01-01", 170, 60, 3), Entry("2026-01-02", 170, 60, 2)};
     QCOMPARE(read.CurrentLog(), 3);
+}
+
+void TestHistoryFile::currentLogOf_data() {
+    QTest::addColumn<QByteArray>("history");
+    QTest::addColumn<QByteArray>("logged");
+    QTest::addColumn<int>("expected");
+    const QByteArray a = "2026-12-20,170,62.4,1\n2026-12-21,170,62.5,1\n";
+    QTest::newRow("nothing anywhere") << QByteArray() << QByteArray() << 1;
+    QTest::newRow("a log, no history yet") << QByteArray() << LoggedRun(1, 30) << 1;
+    QTest::newRow("empty log: the highest") << a + "2026-12-22,150,45,2\n" << QByteArray() << 2;
+    QTest::newRow("the log the history knows") << a << QByteArray("2026-12-21,170,62.5\n") << 1;
+    // A new log whose first save never reached the history: B is not A.
+    QTest::newRow("a new log the history missed")
+        << a << QByteArray("2026-12-23,150,45.5\n2026-12-22,150,45\n") << 2;
+    QTest::newRow("days the history missed after one it holds")
+        << a << QByteArray("2026-12-23,170,62.9\n2026-12-22,170,62.7\n2026-12-21,170,62.5\n") << 1;
+    // hwdata.csv holds the first person's log again, though a later log exists.
+    QTest::newRow("an older log") << a + "2026-12-22,150,45,2\n"
+                                  << QByteArray("2026-12-22,170,62.6\n2026-12-21,170,62.5\n") << 1;
+    QTest::newRow("the same date in two logs")
+        << QByteArray("2026-12-20,170,62.4,1\n2026-12-20,150,45,2\n")
+        << QByteArray("2026-12-20,170,62.4\n") << 1;
+    QTest::newRow("the same day in two logs: the later")
+        << QByteArray("2026-12-20,170,62.4,1\n2026-12-20,170,62.4,3\n")
+        << QByteArray("2026-12-20,170,62.4\n") << 3;
+    // Days the history missed, of the same person: a log edited by hand, or one that began
+    // after hwdata.csv was removed.
+    QTest::newRow("a date held with another weight only")
+        << a << QByteArray("2026-12-21,170,70\n") << 1;
+    QTest::newRow("unknown days of the same height")
+        << a << QByteArray("2026-12-23,171,62.5\n2026-12-22,170,62\n") << 1;
+    // The new-log rule on the log's first day against the highest log's last day.
+    QTest::newRow("a first day 2 % taller")
+        << a << QByteArray("2026-12-23,150,45\n2026-12-22,173.5,62\n") << 2;
+    QTest::newRow("the highest log's last day decides")
+        << QByteArray("2026-12-20,150,45,2\n2026-12-21,170,62.4,1\n")
+        << QByteArray("2026-12-22,170,62\n") << 3;
+    QTest::newRow("history out of date order")
+        << QByteArray("2026-12-21,150,45,2\n2026-12-20,170,62.4,1\n")
+        << QByteArray("2026-12-20,170,62.4\n") << 1;
+    QTest::newRow("the last log number") << QByteArray("2026-12-20,170,62.4,999999999\n")
+                                         << QByteArray("2026-12-20,170,62.4\n") << 999999999;
+}
+
+void TestHistoryFile::currentLogOf() {
+    QFETCH(QByteArray, history);
+    QFETCH(QByteArray, logged);
+    QFETCH(int, expected);
+    QCOMPARE(CurrentLogOf(Held(history), Days(logged)), expected);
 }
 
 void TestHistoryFile::merge_data() {
@@ -297,10 +387,31 @@ void TestHistoryFile::merge_data() {
     QTest::newRow("a third log") << h + Run(1, 2, 1) + Run(3, 1, 2) << LoggedRun(3, 1)
                                  << QByteArray("2024-03-04,150,45") << true
                                  << h + Run(1, 2, 1) + Run(3, 1, 2) + "2024-03-04,150,45,3\r\n";
-    // hwdata.csv edited since today's day went in: the new recording is what the log holds.
+    // hwdata.csv removed or edited since today's day went in: what the history recorded
+    // stays (HistorySave::Kept says so).
     QTest::newRow("today already in the history")
         << h + Run(1, 31, 1) << LoggedRun(1, 30) << QByteArray("2024-03-31,170,62") << false
-        << h + Run(1, 30, 1) + "2024-03-31,170,62,1\r\n";
+        << h + Run(1, 31, 1);
+    // A new log whose save the history missed: its days and today's go under its own number.
+    QTest::newRow("a new log the history missed")
+        << h + "2026-12-20,170,62.4,1\r\n2026-12-21,170,62.5,1\r\n"
+        << QByteArray("2026-12-22,150,45\n") << QByteArray("2026-12-23,150,45.5") << false
+        << h + "2026-12-20,170,62.4,1\r\n2026-12-21,170,62.5,1\r\n2026-12-22,150,45,2\r\n"
+               "2026-12-23,150,45.5,2\r\n";
+    // hwdata.csv holds the second log while the history holds a later one: its days stay in it.
+    QTest::newRow("an older log than the highest")
+        << h + "2026-12-20,170,62.4,1\r\n2026-12-20,150,45,2\r\n"
+        << QByteArray("2026-12-20,170,62.4\n") << QByteArray("2026-12-21,170,62.5") << false
+        << h + "2026-12-20,170,62.4,1\r\n2026-12-20,150,45,2\r\n2026-12-21,170,62.5,1\r\n";
+    QTest::newRow("beside the last log number")
+        << h + "2026-12-20,170,62.4,1\r\n2026-12-20,150,45,999999999\r\n"
+        << QByteArray("2026-12-20,170,62.4\n") << QByteArray("2026-12-21,170,62.5") << false
+        << h + "2026-12-20,170,62.4,1\r\n2026-12-20,150,45,999999999\r\n"
+               "2026-12-21,170,62.5,1\r\n";
+    QTest::newRow("new log after an unknown one")
+        << h + "2026-12-20,170,62.4,1\r\n"
+        << QByteArray("2026-12-21,150,45\n") << QByteArray("2026-12-22,180,80") << true
+        << h + "2026-12-20,170,62.4,1\r\n2026-12-21,150,45,2\r\n2026-12-22,180,80,3\r\n";
     QTest::newRow("spreadsheet form written back plain")
         << QByteArray("\xEF\xBB\xBF\"date\",height_cm,weight_kg,log\n\"2024-03-01\",170,60,1\n\n")
         << QByteArray() << QByteArray("2024-03-02,170,62") << false
@@ -332,7 +443,7 @@ void TestHistoryFile::unreadableHistoryUntouched() {
         UpdateHistory({Days(LoggedRun(1, 6)), Days("2024-03-07,170,62").at(0), false});
     QVERIFY(!save.Ok);
     QCOMPARE(save.BadLine, 5);
-    QCOMPARE(save.Problem, QStringLiteral("第 5 行的日期無法讀取"));
+    QCOMPARE(save.Problem, QStringLiteral("第 5 行的日期格式不正確"));
     QCOMPARE(ReadFile(kHistoryFile), file);
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{kHistoryFile});
 }
@@ -360,14 +471,14 @@ void TestHistoryFile::tooLargeNeverWritten() {
     for (int i = 1; i <= 4; ++i) logged.push_back({day.addDays(i), height, 62.34567f, 1});
     const HistorySave save = UpdateHistory({logged, today, false});
     QVERIFY(!save.Ok);
-    QCOMPARE(save.Problem, QStringLiteral("檔案將大於 4 MiB"));
+    QCOMPARE(save.Problem, QStringLiteral("檔案將超過 4 MB"));
     QCOMPARE(ReadFile(kHistoryFile), bytes);
 
     // One byte past the bound is refused on reading, not cut.
     QVERIFY(WriteFile(kHistoryFile, bytes + QByteArray(4 * 1024 * 1024 + 1 - bytes.size(), '\n')));
     const HistoryRead tooLarge = ReadHistory();
     QVERIFY(!tooLarge.Ok);
-    QCOMPARE(tooLarge.Problem, QStringLiteral("檔案大於 4 MiB"));
+    QCOMPARE(tooLarge.Problem, QStringLiteral("檔案超過 4 MB"));
 }
 
 // The largest log number reads, and takes more days; a new log after it would not read back.
@@ -378,7 +489,7 @@ void TestHistoryFile::lastLogNumber() {
     QCOMPARE(ReadHistory().CurrentLog(), 999999999);
     const HistorySave refused = UpdateHistory({{}, Days("2024-03-02,150,45").at(0), true});
     QVERIFY(!refused.Ok);
-    QCOMPARE(refused.Problem, QStringLiteral("紀錄編號已達上限 999999999"));
+    QCOMPARE(refused.Problem, QStringLiteral("紀錄檔編號已達上限 999999999"));
     QCOMPARE(ReadFile(kHistoryFile), file);
     QVERIFY(UpdateHistory({{}, Days("2024-03-02,170,61").at(0), false}).Ok);
     QCOMPARE(ReadFile(kHistoryFile), file + "2024-03-02,170,61,999999999\r\n");

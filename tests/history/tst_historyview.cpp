@@ -224,9 +224,12 @@ void tst_HistoryView::description() {
     // Twenty days apart: the trend moves 1 - 0.9^20 of the way, to 78.78.
     QCOMPARE(
         Describe(s, Range::Days30, true),
-        QStringLiteral("30 天，2025-12-23 至 2026-01-21，2 筆，最新體重 80 公斤，趨勢 78.78 公斤"));
+        QStringLiteral(
+            "最近 30 天：2025/12/23 至 2026/01/21，共 2 筆，最新體重 80 公斤，趨勢值 78.78 公斤"));
     QCOMPARE(Describe(s, Range::Days30, false),
-             QStringLiteral("30 天，2025-12-23 至 2026-01-21，2 筆，最新體重 80 公斤"));
+             QStringLiteral("最近 30 天：2025/12/23 至 2026/01/21，共 2 筆，最新體重 80 公斤"));
+    QVERIFY(Describe(s, Range::Year, false).startsWith(QStringLiteral("最近一年：")));
+    QVERIFY(Describe(s, Range::All, false).startsWith(QStringLiteral("全部：")));
     QCOMPARE(Describe(Selection{}, Range::All, true), QStringLiteral("沒有紀錄"));
 }
 

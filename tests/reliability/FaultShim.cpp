@@ -88,10 +88,26 @@ int fsync(int fd) {
     return next(fd);
 }
 
+}  // extern "C"
+
+namespace {
+// VX_KILL_AT_RENAME_TO=name: the same only for the save of the file of that name, so that a
+// command saving two files is killed between them.
+bool KillAt(const char* to) {
+    if (On("VX_KILL_AT_RENAME")) return true;
+    const char* name = std::getenv("VX_KILL_AT_RENAME_TO");
+    if (!name || !*name) return false;
+    const char* slash = std::strrchr(to, '/');
+    return std::strcmp(slash ? slash + 1 : to, name) == 0;
+}
+}  // namespace
+
+extern "C" {
+
 // VX_KILL_AT_RENAME: the process is killed just before a temporary file takes the place of
 // the old one.
 int rename(const char* from, const char* to) {
-    if (On("VX_KILL_AT_RENAME")) {
+    if (KillAt(to)) {
         Note("killed at rename\n");
         ::kill(::getpid(), SIGKILL);
     }
@@ -101,7 +117,7 @@ int rename(const char* from, const char* to) {
 
 // The same for a save that renames relative to its folder's descriptor.
 int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
-    if (On("VX_KILL_AT_RENAME")) {
+    if (KillAt(to)) {
         Note("killed at rename\n");
         ::kill(::getpid(), SIGKILL);
     }

@@ -14,8 +14,9 @@
 #include <QCoreApplication>
 #include <QDate>
 
-#include "mainwindow/DataFolderClaim.h"
+#include "common/DataFolder.h"
 #include "settings/Star.h"
+#include "weightlog/DataFiles.h"
 #include "weightlog/RecordCommand.h"
 
 namespace {

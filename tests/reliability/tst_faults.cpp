@@ -117,6 +117,14 @@ QString Scenario(Fault fault, Command command, const QString& dir) {
                                        : WeightLogBytes(OldLog(command == kNewLog ? 150 : 170));
         if (!WriteFile(path, old)) return QStringLiteral("cannot write the old file");
     }
+    // A history that holds the old log already, so that the command's first save is the log's.
+    if (command != kSaveSettings) {
+        const QByteArray h = QByteArray::number(command == kNewLog ? 150 : 170);
+        if (!WriteFile(dir + QStringLiteral("/hwhistory.csv"),
+                       "date,height_cm,weight_kg,log\r\n2024-03-29," + h + ",62,1\r\n2024-03-30," +
+                           h + ",61.5,1\r\n"))
+            return QStringLiteral("cannot write the history");
+    }
 
     AssessmentState state;
     state.Height = 170;
@@ -204,7 +212,7 @@ bool MountTinyDisk(const QString& dir) {
 const QString kHistoryWarning = QStringLiteral(
     "無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
     "今天的資料已登錄在 hwdata.csv，歷史紀錄維持原狀。\r\n"
-    "原因：系統訊息：%1");
+    "原因：%1");
 
 // A history of `days` days up to yesterday.
 QByteArray LongHistory(int days) {
@@ -235,7 +243,7 @@ QString HistoryScenario(HistoryFault fault, const QString& dir) {
     }
 
     rlimit saved{};
-    int expected = 0;
+    QString expected;  // the reason, in the program's words
     if (fault == kHistoryWriteError) {
         // The log's 300 bytes fit, the history's 2 KiB do not.
         std::signal(SIGXFSZ, SIG_IGN);
@@ -243,13 +251,13 @@ QString HistoryScenario(HistoryFault fault, const QString& dir) {
         rlimit r = saved;
         r.rlim_cur = 1024;
         if (::setrlimit(RLIMIT_FSIZE, &r) != 0) return QStringLiteral("cannot limit the size");
-        expected = EFBIG;
+        expected = QStringLiteral("檔案超過系統允許的大小");
     } else {
         if (::mount(nullptr, folder.toLocal8Bit().constData(), nullptr, MS_REMOUNT | MS_RDONLY,
                     nullptr) != 0) {
             return QStringLiteral("cannot make the folder read-only");
         }
-        expected = EROFS;
+        expected = QStringLiteral("檔案所在的磁碟為唯讀");
     }
     AssessmentState state;
     state.Height = 170;
@@ -267,7 +275,7 @@ QString HistoryScenario(HistoryFault fault, const QString& dir) {
     } else {
         if (out.Text != QStringLiteral("資料已登錄完成!!"))
             return QStringLiteral("shown: ") + out.Text;
-        if (out.HistoryWarning != kHistoryWarning.arg(qt_error_string(expected))) {
+        if (out.HistoryWarning != kHistoryWarning.arg(expected)) {
             return QStringLiteral("warning: ") + out.HistoryWarning;
         }
         if (!ReadFile(log).startsWith("1,2024/03/31,170,60\r\n2,2024/03/30,170,61.5\r\n")) {

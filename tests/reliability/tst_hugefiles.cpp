@@ -183,10 +183,11 @@ void TestHugeFiles::readStopsAtTheBound() {
     const QString path = dir.filePath(QStringLiteral("lines.txt"));
     const QByteArray line = "1234567,2024/03/30,170,61.5\r\n";
     QVERIFY(WriteHuge(path, {}, kMillionLines, line));
-    std::optional<std::vector<QByteArray>> lines;
+    FileValue<std::vector<QByteArray>> lines{FileError{}};
     Cost cost =
         Measure([&] { lines = SafeFile::ReadLeadingLines(path, SafeFile::ReadLimits(1000000)); });
     QVERIFY(!lines);
+    QCOMPARE(lines.Error().Reason, FileError::Why::TooLarge);
     CheckCost(cost, kRefusedRead);
     QVERIFY(cost.Bytes < 0 || cost.Bytes >= SafeFile::kMaxReadBytes);
 

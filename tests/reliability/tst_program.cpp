@@ -26,7 +26,8 @@ namespace {
 
 const QString kAccessFailed = QStringLiteral("無法存取紀錄檔 hwdata.csv，資料未登錄!!");
 const QString kFolderInUse = QStringLiteral(
-    "另一個 Vornix 正在使用此資料夾的 hwdata.csv 與 vxset.ini，請使用已開啟的視窗!!");
+    "另一個 Vornix 正在使用此資料夾的 hwdata.csv、vxset.ini、hwhistory.csv 與 "
+    "hwlogs.ini，請使用已開啟的視窗!!");
 
 // The program, started in the current folder as a desktop would start it.
 class Program {

@@ -12,8 +12,8 @@
 #include "common/DataFolder.h"
 #include "common/SafeFile.h"
 #include "history/HistoryFile.h"
-#include "mainwindow/DataFolderClaim.h"
 #include "settings/Star.h"
+#include "weightlog/DataFiles.h"
 #include "weightlog/RecordCommand.h"
 #include "weightlog/WeightLog.h"
 
@@ -36,22 +36,42 @@ struct CommandCase {
     QStringList Args;
     QString Refused;  // what the tool prints when the save fails
     QString Done;     // and when it works
+    // A history that holds the old log already, so that the command's first save is File's.
+    QByteArray History;
 };
 
 CommandCase CaseOf(Command command) {
     switch (command) {
         case kRecordEntry:
-            return {kWeightLogFile, DaysLogFile({{"2024/03/30", "170", "61.5"}}), kRecord,
-                    kAccessFailed, kRecorded};
+            return {kWeightLogFile, DaysLogFile({{"2024/03/30", "170", "61.5"}}),
+                    kRecord,        kAccessFailed,
+                    kRecorded,      {}};
         case kNewLog:  // yesterday's entry is another person's: the new log is saved
-            return {kWeightLogFile, DaysLogFile({{"2024/03/30", "150", "45"}}), kRecord,
+            return {kWeightLogFile,
+                    DaysLogFile({{"2024/03/30", "150", "45"}}),
+                    kRecord,
                     QStringLiteral("asked; ") + kAccessFailed,
-                    QStringLiteral("asked; nothing shown")};
+                    QStringLiteral("asked; nothing shown"),
+                    "date,height_cm,weight_kg,log\r\n2024-03-30,150,45,1\r\n"};
         case kSettings:
-            return {Star::kSettingsFile, Star::SettingsFileBytes(Settings(70)), kSaveSettings,
-                    QStringLiteral("refused"), QStringLiteral("saved")};
+            return {Star::kSettingsFile,     Star::SettingsFileBytes(Settings(70)),
+                    kSaveSettings,           QStringLiteral("refused"),
+                    QStringLiteral("saved"), {}};
     }
     return {};
+}
+
+// The case's old files in `dir`.
+bool WriteOld(const QTemporaryDir& dir, const CommandCase& c) {
+    return WriteFile(dir.filePath(c.File), c.Old) &&
+           (c.History.isEmpty() || WriteFile(dir.filePath(kHistoryFile), c.History));
+}
+
+// What a failed or killed save left beside the case's files.
+QStringList LeftBeside(const QTemporaryDir& dir, const CommandCase& c) {
+    QStringList left = Leftovers(dir.path(), c.File);
+    if (!c.History.isEmpty()) left.removeAll(kHistoryFile);
+    return left;
 }
 
 // A claim held by a vx_filetool process until Release.
@@ -111,6 +131,9 @@ private slots:
     void ownerAndModeKept();
     void ownerNotAllowed();
     void historySyncFailed();
+    void newLogMissedByTheHistory_data();
+    void newLogMissedByTheHistory();
+    void newLogWaitsForTheHistory();
 };
 
 // Each command, with the unnamed temporary file of ext4 and tmpfs, and with the named one
@@ -142,7 +165,7 @@ void TestSaveSync::failedDataSync() {
     const CommandCase c = CaseOf(Command(command));
     QTemporaryDir dir;
     const QString path = dir.filePath(c.File);
-    QVERIFY(WriteFile(path, c.Old));
+    QVERIFY(WriteOld(dir, c));
 
     const ToolRun failed =
         RunTool(dir.path(), c.Args, WithTemporary(named, QStringLiteral("VX_FAIL_FDATASYNC")));
@@ -150,7 +173,7 @@ void TestSaveSync::failedDataSync() {
     QCOMPARE(failed.Injected.contains("no unnamed file"), named);
     QCOMPARE(failed.Output, c.Refused);
     QCOMPARE(ReadFile(path), c.Old);
-    QCOMPARE(Leftovers(dir.path(), c.File), QStringList());
+    QCOMPARE(LeftBeside(dir, c), QStringList());
 
     const ToolRun works = RunTool(dir.path(), c.Args);
     QCOMPARE(works.Output, c.Done);
@@ -181,7 +204,7 @@ void TestSaveSync::killedBeforeRename() {
     const CommandCase c = CaseOf(Command(command));
     QTemporaryDir dir;
     const QString path = dir.filePath(c.File);
-    QVERIFY(WriteFile(path, c.Old));
+    QVERIFY(WriteOld(dir, c));
 
     const ToolRun killed =
         RunTool(dir.path(), c.Args, WithTemporary(named, QStringLiteral("VX_KILL_AT_RENAME")));
@@ -189,12 +212,12 @@ void TestSaveSync::killedBeforeRename() {
     QVERIFY(killed.Injected.contains("killed at rename"));
     QCOMPARE(killed.Injected.contains("no unnamed file"), named);
     QCOMPARE(ReadFile(path), c.Old);
-    const QStringList left = Leftovers(dir.path(), c.File);
+    const QStringList left = LeftBeside(dir, c);
     QCOMPARE(left.size(), 1);
     QVERIFY2(SafeFile::IsTemporaryName(left[0].toLatin1(), c.File.toLatin1()), qPrintable(left[0]));
 
     QCOMPARE(RunTool(dir.path(), {QStringLiteral("claim")}).Output, QStringLiteral("claimed"));
-    QCOMPARE(Leftovers(dir.path(), c.File), QStringList());
+    QCOMPARE(LeftBeside(dir, c), QStringList());
     QCOMPARE(ReadFile(path), c.Old);
     QCOMPARE(RunTool(dir.path(), c.Args).Output, c.Done);
 }
@@ -409,11 +432,9 @@ void TestSaveSync::historySyncFailed() {
     // comes on top of it).
     QVERIFY2(failed.Injected.contains("fdatasync"), "the history's sync never ran");
     QCOMPARE(failed.Output,
-             kRecorded +
-                 QStringLiteral("\nhistory: 無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
-                                "今天的資料已登錄在 hwdata.csv，歷史紀錄維持原狀。\r\n"
-                                "原因：系統訊息：") +
-                 qt_error_string(EIO));
+             kRecorded + QStringLiteral("\nhistory: 無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
+                                        "今天的資料已登錄在 hwdata.csv，歷史紀錄維持原狀。\r\n"
+                                        "原因：磁碟或裝置讀寫錯誤"));
     QVERIFY(ReadFile(dir.filePath(kWeightLogFile)).startsWith("1,2024/03/31,170,62\r\n"));
     QCOMPARE(ReadFile(dir.filePath(kHistoryFile)), history);
     QCOMPARE(Leftovers(dir.path(), kWeightLogFile), QStringList{kHistoryFile});
@@ -423,6 +444,75 @@ void TestSaveSync::historySyncFailed() {
     QCOMPARE(next.Output, kRecorded);
     QCOMPARE(ReadFile(dir.filePath(kHistoryFile)),
              history + "2024-03-31,170,62,1\r\n2024-04-01,170,61,1\r\n");
+}
+
+void TestSaveSync::newLogMissedByTheHistory_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("killed between the two saves")
+        << QStringLiteral("VX_KILL_AT_RENAME_TO=hwhistory.csv");
+    QTest::newRow("history sync failed") << QStringLiteral("VX_FAIL_FDATASYNC_AFTER=1");
+}
+
+// A new log whose hwdata.csv was saved but whose history save failed or was cut off: the
+// next recording files the new person's days under a log of their own, not the first one.
+void TestSaveSync::newLogMissedByTheHistory() {
+    QFETCH(QString, fault);
+    QTemporaryDir dir;
+    QVERIFY(WriteFile(dir.filePath(kWeightLogFile),
+                      DaysLogFile({{"2026/12/21", "170", "62.4"}, {"2026/12/20", "170", "62"}})));
+    const QByteArray history =
+        "date,height_cm,weight_kg,log\r\n2026-12-20,170,62,1\r\n2026-12-21,170,62.4,1\r\n";
+    QVERIFY(WriteFile(dir.filePath(kHistoryFile), history));
+    const auto record = [&](const char* weight, const char* date, const QStringList& faults) {
+        return RunTool(dir.path(),
+                       {QStringLiteral("record"), QStringLiteral("150"),
+                        QString::fromLatin1(weight), QString::fromLatin1(date)},
+                       faults);
+    };
+
+    const ToolRun cut = record("45", "2026/12/22", {fault});
+    QVERIFY(!cut.Injected.isEmpty());
+    QCOMPARE(ReadFile(dir.filePath(kWeightLogFile)), DaysLogFile({{"2026/12/22", "150", "45"}}));
+    QCOMPARE(ReadFile(dir.filePath(kHistoryFile)), history);
+
+    QCOMPARE(RunTool(dir.path(), {QStringLiteral("claim")}).Output, QStringLiteral("claimed"));
+    QCOMPARE(record("45.5", "2026/12/23", {}).Output, kRecorded);
+    QCOMPARE(ReadFile(dir.filePath(kHistoryFile)),
+             history + "2026-12-22,150,45,2\r\n2026-12-23,150,45.5,2\r\n");
+}
+
+// The history cannot take the old log's days that it lacks: the new log would leave them in
+// no file, so it is refused and hwdata.csv stays; once the disk works, all of it is kept.
+void TestSaveSync::newLogWaitsForTheHistory() {
+    QTemporaryDir dir;
+    const QByteArray old = DaysLogFile({{"2026/12/23", "170", "62.9"},
+                                        {"2026/12/22", "170", "62.5"},
+                                        {"2026/12/21", "170", "62.3"},
+                                        {"2026/12/20", "170", "62"}});
+    QVERIFY(WriteFile(dir.filePath(kWeightLogFile), old));
+    const QByteArray history = "date,height_cm,weight_kg,log\r\n2026-12-20,170,62,1\r\n";
+    QVERIFY(WriteFile(dir.filePath(kHistoryFile), history));
+    const QStringList args{QStringLiteral("record"), QStringLiteral("150"), QStringLiteral("45"),
+                           QStringLiteral("2026/12/24")};
+
+    const ToolRun refused = RunTool(dir.path(), args, {QStringLiteral("VX_FAIL_FDATASYNC")});
+    QVERIFY(refused.Injected.contains("fdatasync"));
+    QCOMPARE(refused.Output,
+             QStringLiteral("asked; 歷史紀錄檔 hwhistory.csv 無法更新，資料未登錄!!\n"
+                            "history: 無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
+                            "紀錄檔 hwdata.csv 中有資料尚未存入歷史紀錄，開啟新的紀錄檔會讓它們"
+                            "遺失，所以未開啟新檔，今天的資料也未登錄。\r\n"
+                            "請修正或移開 hwhistory.csv 後，再按一次「資料列管」。\r\n"
+                            "原因：磁碟或裝置讀寫錯誤"));
+    QCOMPARE(ReadFile(dir.filePath(kWeightLogFile)), old);
+    QCOMPARE(ReadFile(dir.filePath(kHistoryFile)), history);
+    QCOMPARE(Leftovers(dir.path(), kWeightLogFile), QStringList{kHistoryFile});
+
+    QCOMPARE(RunTool(dir.path(), args).Output, QStringLiteral("asked; nothing shown"));
+    QCOMPARE(ReadFile(dir.filePath(kHistoryFile)),
+             history +
+                 "2026-12-21,170,62.3,1\r\n2026-12-22,170,62.5,1\r\n"
+                 "2026-12-23,170,62.9,1\r\n2026-12-24,150,45,2\r\n");
 }
 
 QTEST_GUILESS_MAIN(TestSaveSync)

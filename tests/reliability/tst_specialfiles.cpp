@@ -14,10 +14,11 @@
 #include <QTest>
 
 #include "ReliabilitySupport.h"
+#include "common/DataFolder.h"
 #include "history/HistoryFile.h"
 #include "history/LogInfo.h"
-#include "mainwindow/DataFolderClaim.h"
 #include "settings/Star.h"
+#include "weightlog/DataFiles.h"
 #include "weightlog/RecordCommand.h"
 #include "weightlog/WeightLog.h"
 
@@ -375,7 +376,7 @@ void TestSpecialFiles::historyRefusedRecordingStands() {
     QCOMPARE(out.HistoryWarning,
              QStringLiteral("無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
                             "今天的資料已登錄在 hwdata.csv，歷史紀錄維持原狀。\r\n"
-                            "原因：它不是一般的檔案"));
+                            "原因：hwhistory.csv 不是一般檔案"));
     QVERIFY(
         ReadFile(kWeightLogFile).startsWith("1,2024/03/31,170,62\r\n2,2024/03/30,170,61.5\r\n"));
     std::map<QString, QString> after = Entries(dir.Path());

@@ -23,6 +23,7 @@ const QString kNoData = QStringLiteral("目前並無任何資料可提供列管!
 const QString kOneADay = QStringLiteral("Sorry!!一天最多只能登錄一筆資料!!");
 const QString kRecorded = QStringLiteral("資料已登錄完成!!");
 const QString kNoAccess = QStringLiteral("無法存取紀錄檔 hwdata.csv，資料未登錄!!");
+const QString kHistoryRefused = QStringLiteral("歷史紀錄檔 hwhistory.csv 無法更新，資料未登錄!!");
 
 QString UnreadableLine(int line) {
     return QStringLiteral("紀錄檔 hwdata.csv 第 %1 行無法讀取，資料未登錄!!").arg(line);
@@ -294,7 +295,10 @@ void TestRecordCommand::failures() {
     Asker asker{true};
     WeightLog log;
     RecordOutcome outcome;
-    const QByteArray history = "date,height_cm,weight_kg,log\r\n2024-03-14,170,60.5,1\r\n";
+    // The history holds the log already, so that the new log's first save is hwdata.csv's.
+    const QByteArray history =
+        QByteArray("date,height_cm,weight_kg,log\r\n") +
+        (answer == Yes ? "2024-03-14,150,45,1\r\n" : "2024-03-14,170,60.5,1\r\n");
     QVERIFY(WriteFile("hwhistory.csv", history));
 
     if (setup == "folder") {
@@ -376,7 +380,7 @@ void TestRecordCommand::unreadableHistoryLeftAsItWas_data() {
 }
 
 // A garbage line 5: the recording stands, the history stays byte for byte, and the warning
-// names the line, on the new log's path too, where the result box says nothing.
+// names the line. A new log would leave the old log's days in no file: it is refused.
 void TestRecordCommand::unreadableHistoryLeftAsItWas() {
     QFETCH(int, answer);
     ScopedCurrentDir dir;
@@ -392,17 +396,21 @@ void TestRecordCommand::unreadableHistoryLeftAsItWas() {
     WeightLog log;
     const RecordOutcome outcome = RecordTodaysEntry(State(170, 60), log, kToday, asker.Fn());
     QCOMPARE(asker.Asked, answer == Yes ? 1 : 0);
-    QCOMPARE(outcome.Text, answer == Yes ? QString() : kRecorded);
+    QCOMPARE(outcome.Text, answer == Yes ? kHistoryRefused : kRecorded);
     QCOMPARE(ReadFile("hwdata.csv"),
-             LogFile(answer == Yes ? std::initializer_list<const char*>{"1,2024/03/15,170,60"}
-                                   : std::initializer_list<const char*>{"1,2024/03/15,170,60",
-                                                                        "2,2024/03/14,170,60.5"}));
+             answer == Yes ? before : LogFile({"1,2024/03/15,170,60", "2,2024/03/14,170,60.5"}));
     QCOMPARE(ReadFile("hwhistory.csv"), history);
     QVERIFY(!outcome.HistoryRecorded);
     QCOMPARE(outcome.HistoryWarning,
-             QStringLiteral("無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
-                            "今天的資料已登錄在 hwdata.csv，歷史紀錄維持原狀。\r\n"
-                            "原因：第 5 行的欄位數不是 4 個"));
+             answer == Yes
+                 ? QStringLiteral("無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
+                                  "紀錄檔 hwdata.csv 中有資料尚未存入歷史紀錄，開啟新的紀錄檔會讓"
+                                  "它們遺失，所以未開啟新檔，今天的資料也未登錄。\r\n"
+                                  "請修正或移開 hwhistory.csv 後，再按一次「資料列管」。\r\n"
+                                  "原因：第 5 行應有 4 個欄位")
+                 : QStringLiteral("無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
+                                  "今天的資料已登錄在 hwdata.csv，歷史紀錄維持原狀。\r\n"
+                                  "原因：第 5 行應有 4 個欄位"));
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden),
              QStringList({"hwdata.csv", "hwhistory.csv"}));
 }

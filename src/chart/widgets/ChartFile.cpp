@@ -99,11 +99,9 @@ QString Save(const ChartPicture& picture, const QString& path, qreal screenRatio
         if (!problem.isEmpty()) text += QStringLiteral("\r\n") + problem;
         return text;
     }
-    if (!SafeFile::WriteWhole(path, *bytes)) {
-        const int error = SafeFile::LastError();
-        return QStringLiteral("無法寫入 %1，圖表未儲存!!\r\n%2")
-            .arg(name, error == 0 ? QStringLiteral("系統未提供原因")
-                                  : QStringLiteral("系統訊息：%1").arg(qt_error_string(error)));
+    if (const FileResult written = SafeFile::WriteWhole(path, *bytes); !written) {
+        return QStringLiteral("無法寫入 %1，圖表未儲存!!\r\n原因：%2")
+            .arg(name, FileProblemText(written.Error()));
     }
     return {};
 }

@@ -5,17 +5,33 @@
 #include <cmath>
 #include <limits>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
 #include <QPolygonF>
+#include <QSet>
 
 #include "common/Twips.h"
 #include "widgets/Controls.h"
+#include "widgets/Fonts.h"
 
 namespace {
 
 using Controls::ToQColor;
+
+QSet<QString>& ChartClasses() {
+    static QSet<QString> classes;
+    return classes;
+}
+
+QAccessibleInterface* ChartAccessible(const QString& className, QObject* object) {
+    if (ChartClasses().contains(className) && object && object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Chart);
+    }
+    return nullptr;
+}
 
 QPointF ToPixels(float x, float y) {
     return {Twips::ToPixelsF(static_cast<double>(x)), Twips::ToPixelsF(static_cast<double>(y))};
@@ -174,6 +190,21 @@ void PaintDots(QPainter& painter, const CanvasCall& call, const QRectF& box) {
 }
 
 }  // namespace
+
+QFont ChartTextFont(int fontSize) {
+    QFont font = MingFont(fontSize);
+    font.setPixelSize(std::max(1, qRound(fontSize * 96.0 / 72.0)));
+    return font;
+}
+
+void AccessibleAsChart(const char* className) {
+    static const bool installed = [] {
+        QAccessible::installFactory(ChartAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    ChartClasses().insert(QString::fromLatin1(className));
+}
 
 void PaintCanvasCall(QPainter& painter, const CanvasCall& call, const QRectF& box,
                      const QFont& font) {

@@ -11,6 +11,7 @@
 #include "chart/CanvasCall.h"
 
 class QPainter;
+class QString;
 
 // Lines and shapes are cut to the picture plus this margin in logical pixels: far-off
 // coordinates from absurd settings then cost nothing and cannot upset the rasterizer.
@@ -25,6 +26,14 @@ struct ChartPicture {
     std::vector<QFont> Fonts;  // one per call; what a text call is drawn with
     bool IsNull() const { return Size.isEmpty(); }
 };
+
+// The font of a chart's text of `fontSize` points: the Ming face, a point meaning 96 logical
+// dpi as on the widgets, whatever the dpi of the image drawn into.
+QFont ChartTextFont(int fontSize);
+
+// Screen readers meet the widgets of the class named as charts, whose description says what
+// they show. Called from the class's constructor; the factory is installed once.
+void AccessibleAsChart(const char* className);
 
 // One call in logical pixels; lines and shapes are cut to `box`, a text starting outside is
 // left out.

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
@@ -14,7 +12,6 @@
 #include "common/Twips.h"
 #include "widgets/Controls.h"
 #include "widgets/FittedFont.h"
-#include "widgets/Fonts.h"
 
 namespace {
 
@@ -23,14 +20,6 @@ constexpr std::size_t kMaxReplayOps = 4096;
 
 using Controls::ToQColor;
 
-// Screen readers meet the surface as a chart; its description tells what is drawn.
-QAccessibleInterface* ChartAccessible(const QString& className, QObject* object) {
-    if (className == QLatin1String("ChartSurface") && object && object->isWidgetType()) {
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Chart);
-    }
-    return nullptr;
-}
-
 QPointF ToPixels(float x, float y) {
     return {Twips::ToPixelsF(static_cast<double>(x)), Twips::ToPixelsF(static_cast<double>(y))};
 }
@@ -38,11 +27,8 @@ QPointF ToPixels(float x, float y) {
 }  // namespace
 
 ChartSurface::ChartSurface(int widthTwips, int heightTwips, QWidget* parent) : QWidget(parent) {
-    static const bool accessible = [] {
-        QAccessible::installFactory(ChartAccessible);
-        return true;
-    }();
-    Q_UNUSED(accessible);
+    // Screen readers meet the surface as a chart; its description tells what is drawn.
+    AccessibleAsChart("ChartSurface");
     setFixedSize(Twips::ToPixels(widthTwips), Twips::ToPixels(heightTwips));
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -107,9 +93,7 @@ ChartPicture ChartSurface::Picture() const {
 }
 
 QFont ChartSurface::TextFont(float x, float y, int fontSize, const QString& text) const {
-    // Point sizes mean 96 logical dpi, as on the widgets, whatever the image's own dpi.
-    QFont font = MingFont(fontSize);
-    font.setPixelSize(std::max(1, qRound(fontSize * 96.0 / 72.0)));
+    QFont font = ChartTextFont(fontSize);
     const QPointF at = ToPixels(x, y);
     const QFontMetricsF metrics(font);
     const QRectF line(at, QSizeF(metrics.horizontalAdvance(text), metrics.height()));

@@ -1,24 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/widgets/HistoryChartView.h"
 
-#include <algorithm>
-
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QPainter>
 
 #include "common/Twips.h"
-#include "widgets/Fonts.h"
 
 namespace {
-
-// Screen readers meet the view as a chart; its description says what it shows.
-QAccessibleInterface* ChartAccessible(const QString& className, QObject* object) {
-    if (className == QLatin1String("HistoryChartView") && object && object->isWidgetType()) {
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Chart);
-    }
-    return nullptr;
-}
 
 // A canvas that keeps the calls and the font of each text, as the main chart draws them.
 class PictureCanvas : public RecordingCanvas {
@@ -33,13 +20,8 @@ public:
         m_picture.Calls = Calls;
         m_picture.Fonts.clear();
         for (const CanvasCall& c : Calls) {
-            QFont font;
-            if (c.What == CanvasCall::Text) {
-                font = MingFont(c.FontSize);
-                // Point sizes mean 96 logical dpi, as on the main chart.
-                font.setPixelSize(std::max(1, qRound(c.FontSize * 96.0 / 72.0)));
-            }
-            m_picture.Fonts.push_back(font);
+            m_picture.Fonts.push_back(c.What == CanvasCall::Text ? ChartTextFont(c.FontSize)
+                                                                 : QFont());
         }
     }
 
@@ -50,11 +32,8 @@ private:
 }  // namespace
 
 HistoryChartView::HistoryChartView(QWidget* parent) : QWidget(parent) {
-    static const bool accessible = [] {
-        QAccessible::installFactory(ChartAccessible);
-        return true;
-    }();
-    Q_UNUSED(accessible);
+    // Screen readers meet the view as a chart; its description says what it shows.
+    AccessibleAsChart("HistoryChartView");
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
@@ -107,4 +86,23 @@ void HistoryChartView::paintEvent(QPaintEvent*) {
         m_image = PictureImage(m_picture, ratio);
     }
     painter.drawImage(QPoint(0, 0), m_image);
+    // The Tab stop shows where it is: a frame in the selection colour, drawn over the chart
+    // on screen only, never into a saved picture.
+    if (hasFocus()) {
+        QPen pen(palette().color(QPalette::Highlight), 2);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+}
+
+void HistoryChartView::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void HistoryChartView::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }

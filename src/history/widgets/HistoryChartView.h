@@ -4,8 +4,8 @@
 #include <QImage>
 #include <QWidget>
 
-#include "history/HistoryChart.h"
 #include "chart/widgets/ChartPicture.h"
+#include "history/HistoryChart.h"
 #include "history/HistoryView.h"
 
 // The history window's chart: drawn through the canvas at the widget's size, and kept as an
@@ -28,6 +28,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void Redraw();

@@ -9,7 +9,7 @@
 
 class QWidget;
 
-// "匯出紀錄…": the whole history, in the history file's own form, to a file the user names.
+// "匯出歷史紀錄…": the whole history, in the history file's own form, to a file the user names.
 // The dialog starts at vornix-history-<today>.csv in the documents folder.
 QString ExportProposedPath(const QDate& today);
 // False when nothing was written (cancelled, or a failure told with dialog.Warn).

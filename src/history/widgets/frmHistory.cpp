@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -17,7 +16,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -25,6 +23,7 @@
 #include "common/NumberText.h"
 #include "history/widgets/HistoryChartView.h"
 #include "settings/Star.h"
+#include "widgets/Announcer.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
 #include "widgets/Icon.h"
@@ -41,18 +40,23 @@ constexpr QSize kFrameRoom{40, 70};
 
 const char* const kFigureNames[] = {"lblFirstDate", "lblLastDate", "lblCount",      "lblLowest",
                                     "lblHighest",   "lblAverage",  "lblTrendChange"};
-const char* const kFigureCaptions[] = {"起始日期：", "最後日期：", "筆數：",    "最低體重：",
+const char* const kFigureCaptions[] = {"起始日期：", "結束日期：", "筆數：",    "最低體重：",
                                        "最高體重：", "平均體重：", "趨勢變化："};
 
-QString Unreadable() {
-    return QStringLiteral("無法讀取歷史紀錄 %1!!").arg(kHistoryFile);
+QString Unreadable(const QString& problem) {
+    return QStringLiteral("無法讀取歷史紀錄檔 %1!! 原因：%2").arg(kHistoryFile, problem);
 }
+
+// The message's red, darker than the chart's pure red: 5.6:1 on the window's grey, where
+// (255, 0, 0) reads at 3.4:1 only.
+constexpr Rgb kMessageRed{192, 0, 0};
 
 }  // namespace
 
-frmHistory::frmHistory(std::function<HistoryChart::Method()> method, QWidget* parent,
+frmHistory::frmHistory(std::function<HistoryChart::Method()> method, QScreen* screen,
                        const QString& historyPath)
-    : QWidget(parent, Qt::Window), m_method(std::move(method)), m_path(historyPath) {
+    : QWidget(nullptr, Qt::Window), m_method(std::move(method)), m_path(historyPath) {
+    if (screen) setScreen(screen);
     setObjectName(QStringLiteral("frmHistory"));
     setWindowTitle(QStringLiteral("歷史紀錄"));
     setAccessibleName(windowTitle());
@@ -70,7 +74,7 @@ void frmHistory::BuildControls() {
     }
     // A quarter of a year: long enough for a direction, short enough to see single days.
     cboRange->setCurrentIndex(1);
-    lblLog = Make<QLabel>(this, "lblLog", QStringLiteral("紀錄："));
+    lblLog = Make<QLabel>(this, "lblLog", QStringLiteral("紀錄檔："));
     cboLog = Make<QComboBox>(this, "cboLog");
     chkTrend = Make<QCheckBox>(this, "chkTrend", QStringLiteral("趨勢線"));
     chkTrend->setChecked(true);
@@ -79,7 +83,7 @@ void frmHistory::BuildControls() {
 
     lblMessage = Make<QLabel>(this, "lblMessage");
     lblMessage->setWordWrap(true);
-    lblMessage->setPalette(Controls::WithText(lblMessage->palette(), {255, 0, 0}));
+    lblMessage->setPalette(Controls::WithText(lblMessage->palette(), kMessageRed));
     lblMessage->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblMessage->hide();
 
@@ -95,9 +99,6 @@ void frmHistory::BuildControls() {
         auto* caption = new QLabel(QString::fromUtf8(kFigureCaptions[i]), fraFigures);
         auto* value = Make<QLabel>(fraFigures, kFigureNames[i]);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        QString name = caption->text();
-        name.chop(1);  // without the colon
-        value->setAccessibleName(name);
         caption->setBuddy(value);
         form->addRow(caption, value);
         m_figures.emplace_back(caption, value);
@@ -136,7 +137,7 @@ void frmHistory::BuildControls() {
 
     // Names for screen readers; the labels name the lists beside them.
     const std::pair<QWidget*, const char*> names[] = {
-        {cboRange, "範圍"},           {cboLog, "紀錄"},         {chkTrend, "趨勢線"},
+        {cboRange, "範圍"},           {cboLog, "紀錄檔"},       {chkTrend, "趨勢線"},
         {cmdSave, "儲存圖表"},        {PicHistory, "歷史圖表"}, {fraFigures, "統計"},
         {tblEntries, "歷史紀錄明細"}, {lblMessage, "訊息"},
     };
@@ -150,39 +151,42 @@ void frmHistory::BuildControls() {
     setTabOrder(PicHistory, tblEntries);
 
     // Ctrl+S here saves this chart; the chart's own context menu offers the same.
-    auto* save = new QAction(QStringLiteral("儲存圖表…"), this);
-    save->setObjectName(QStringLiteral("actSaveHistoryChart"));
-    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    addAction(save);
-    PicHistory->addAction(save);
+    m_saveAction = new QAction(QStringLiteral("儲存圖表…"), this);
+    m_saveAction->setObjectName(QStringLiteral("actSaveHistoryChart"));
+    m_saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    addAction(m_saveAction);
+    PicHistory->addAction(m_saveAction);
     PicHistory->setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(save, &QAction::triggered, this, &frmHistory::SaveChart);
+    connect(m_saveAction, &QAction::triggered, this, &frmHistory::SaveChart);
     connect(cmdSave, &QPushButton::clicked, this, &frmHistory::SaveChart);
 
-    connect(cboRange, &QComboBox::currentIndexChanged, this, [this] { ShowChoice(); });
-    connect(chkTrend, &QCheckBox::toggled, this, [this] { ShowChoice(); });
+    // Esc and Ctrl+W close it, as they close a document's window elsewhere on the desktop.
+    auto* close = new QAction(QStringLiteral("關閉"), this);
+    close->setObjectName(QStringLiteral("actCloseHistory"));
+    close->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    addAction(close);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+
+    // Qt 6.4 tells a screen reader nothing of a list's new choice; the news says it.
+    m_announcer = new Announcer(this);
+    m_announcer->setObjectName(QStringLiteral("historyNews"));
+    connect(cboRange, &QComboBox::currentIndexChanged, this, [this] { ShowChoiceAndTell(); });
+    connect(chkTrend, &QCheckBox::toggled, this, [this] { ShowChoiceAndTell(); });
     connect(cboLog, &QComboBox::activated, this, [this](int index) {
         // The newest log is followed as it changes; an older one stays chosen.
         m_shownLog = index == cboLog->count() - 1 ? 0 : cboLog->itemData(index).toInt();
-        ShowChoice();
+        ShowChoiceAndTell();
     });
 
     // As large as wanted, as far as the screen allows.
-    const QRect screen =
-        (parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
-            ->availableGeometry();
+    const QRect screen = this->screen()->availableGeometry();
     resize(std::min(kWantedSize.width(), screen.width() - kFrameRoom.width()),
            std::min(kWantedSize.height(), screen.height() - kFrameRoom.height()));
 }
 
 bool frmHistory::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    // As the main window: the frame is known once the window manager has framed the window,
-    // which it has by the first activation; after that the user places it.
-    if (!m_placed && (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)) {
-        KeepOnScreen(this);
-        if (event->type() == QEvent::WindowActivate) m_placed = true;
-    }
+    KeepOnScreenUntilActivated(this, event, m_placed);
     // Back from the main window, where the settings, the sex or the method may have changed:
     // the chart takes them up (the file is read again only after a recording).
     if (event->type() == QEvent::WindowActivate) ShowChoice();
@@ -192,7 +196,7 @@ bool frmHistory::event(QEvent* event) {
 void frmHistory::Reload() {
     m_read = ReadHistory(m_path);
     if (!m_read.Ok) {
-        lblMessage->setText(Unreadable() + QLatin1Char(' ') + m_read.Problem);
+        lblMessage->setText(Unreadable(m_read.Problem));
         lblMessage->show();
         m_read.Entries.clear();
     } else {
@@ -206,7 +210,7 @@ void frmHistory::Reload() {
 void frmHistory::FillLogs() {
     m_logs = HistoryView::LogNumbers(m_read.Entries);
     cboLog->clear();
-    for (int log : m_logs) cboLog->addItem(QStringLiteral("紀錄 %1").arg(log), log);
+    for (int log : m_logs) cboLog->addItem(QStringLiteral("紀錄檔 %1").arg(log), log);
     const int chosen = cboLog->findData(m_shownLog);
     cboLog->setCurrentIndex(m_shownLog != 0 && chosen >= 0 ? chosen : cboLog->count() - 1);
     if (m_shownLog != 0 && chosen < 0) m_shownLog = 0;
@@ -223,7 +227,8 @@ void frmHistory::ShowChoice() {
     m_selection = HistoryView::Select(HistoryView::LogEntries(m_read.Entries, log), range);
 
     if (!m_read.Ok) {
-        PicHistory->ShowMessage(Unreadable(), Star::Live());
+        // The message above says it once; the chart stays empty, and a reader on it hears why.
+        PicHistory->ShowMessage(QString(), Star::Live());
         PicHistory->setAccessibleDescription(lblMessage->text());
     } else {
         const double height = m_selection.Empty() ? 0 : m_selection.Entries.back().Height;
@@ -232,9 +237,23 @@ void frmHistory::ShowChoice() {
         PicHistory->setAccessibleDescription(HistoryView::Describe(m_selection, range, trend));
     }
 
+    // A chart to save only where there is one: not a message, not an empty history.
+    const bool chart = m_read.Ok && !m_selection.Empty();
+    cmdSave->setEnabled(chart);
+    m_saveAction->setEnabled(chart);
+
     const auto lines = HistoryView::FigureLines(HistoryView::FiguresOf(m_selection));
     for (std::size_t i = 0; i < m_figures.size(); ++i) {
-        m_figures[i].second->setText(i < lines.size() ? lines[i].second : QString());
+        auto [caption, value] = m_figures[i];
+        value->setText(i < lines.size() ? lines[i].second : QString());
+        // Each value with its caption, which a reader's flat review otherwise misses.
+        QString name = caption->text();
+        if (value->text().isEmpty()) {
+            name.chop(1);  // without the colon
+        } else {
+            name += value->text();
+        }
+        value->setAccessibleName(name);
     }
 
     // Newest first.
@@ -243,7 +262,7 @@ void frmHistory::ShowChoice() {
     tblEntries->setRowCount(int(entries.size()));
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const HistoryEntry& e = entries[entries.size() - 1 - i];
-        const QString cells[] = {e.Date.toString(QStringLiteral("yyyy-MM-dd")),
+        const QString cells[] = {e.Date.toString(QStringLiteral("yyyy/MM/dd")),
                                  NumberText::DoubleText(e.Height),
                                  NumberText::SingleText(e.Weight)};
         for (int c = 0; c < 3; ++c) {
@@ -253,6 +272,26 @@ void frmHistory::ShowChoice() {
             tblEntries->setItem(int(i), c, item);
         }
     }
+}
+
+void frmHistory::ShowNewest() {
+    // Rows run newest first.
+    if (tblEntries->rowCount() > 0) tblEntries->scrollTo(tblEntries->model()->index(0, 0));
+}
+
+void frmHistory::ShowChoiceAndTell() {
+    ShowChoice();
+    m_announcer->Announce(windowTitle(), News());
+}
+
+QString frmHistory::News() const {
+    QStringList figures;
+    for (const auto& [caption, value] : m_figures) {
+        if (!value->text().isEmpty()) figures << value->accessibleName();
+    }
+    QString news = PicHistory->accessibleDescription();
+    if (!figures.isEmpty()) news += QStringLiteral("。") + figures.join(QStringLiteral("，"));
+    return news;
 }
 
 QString frmHistory::SelectedRowsText() const {
@@ -283,10 +322,7 @@ bool frmHistory::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmHistory::SaveChart() {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
-    const QString proposed =
-        QDir(folder).filePath(QStringLiteral("vornix-history-chart-%1.png")
-                                  .arg(Today().toString(QStringLiteral("yyyy-MM-dd"))));
+    if (!m_saveAction->isEnabled()) return;  // no chart, nothing to save
+    const QString proposed = DatedProposal(QStringLiteral("vornix-history-chart-%1.png"), Today());
     ChartFile::SaveAs(this, PicHistory->Picture(), proposed, windowTitle(), Dialog);
 }

@@ -12,12 +12,15 @@
 #include "history/HistoryView.h"
 #include "widgets/SaveDialog.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QScreen;
 class QTableWidget;
+class Announcer;
 class HistoryChartView;
 
 // The history window "歷史紀錄": one log's weights over a range on a calendar axis, with the
@@ -25,12 +28,16 @@ class HistoryChartView;
 class frmHistory : public QWidget {
     Q_OBJECT
 public:
-    // `method` gives the main window's sex and method for the standard limits.
-    explicit frmHistory(std::function<HistoryChart::Method()> method, QWidget* parent = nullptr,
+    // `method` gives the main window's sex and method for the standard limits; the window is
+    // sized for `screen` (the main window's), the primary screen when none is given.
+    explicit frmHistory(std::function<HistoryChart::Method()> method, QScreen* screen = nullptr,
                         const QString& historyPath = kHistoryFile);
 
     // Reads the history file again and shows it; the range and the log chosen stay.
     void Reload();
+
+    // Brings the newest entry's row into view, as after a recording.
+    void ShowNewest();
 
     // Seams for tests.
     SaveDialog Dialog = SaveDialog::Standard();
@@ -41,6 +48,9 @@ public:
     // The selected rows of the table as tab-separated text, newest first.
     QString SelectedRowsText() const;
     void SaveChart();
+    // What a screen reader is told after a change of range, log or display: the chart's
+    // description and the figures.
+    QString News() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -49,6 +59,7 @@ protected:
 private:
     void BuildControls();
     void ShowChoice();
+    void ShowChoiceAndTell();
     void FillLogs();
     void CopyRows();
 
@@ -63,6 +74,8 @@ private:
     QGroupBox* fraFigures = nullptr;
     std::vector<std::pair<QLabel*, QLabel*>> m_figures;
     QTableWidget* tblEntries = nullptr;
+    Announcer* m_announcer = nullptr;
+    QAction* m_saveAction = nullptr;
 
     std::function<HistoryChart::Method()> m_method;
     QString m_path;

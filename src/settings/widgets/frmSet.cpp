@@ -191,15 +191,17 @@ void frmSet::BuildControls() {
     // txtUp), so controls of one frame can be told apart; each swatch by the colour it sets,
     // so that it does not sound like the caption beside it.
     const std::pair<QWidget*, const char*> names[] = {
-        {txtUp, "上限"},        {txtDown, "下限"},      {txtPan, "顯示幾筆資料在畫面上(10~30)"},
-        {hsbR, "紅(R)"},        {hsbG, "綠(G)"},        {hsbB, "藍(B)"},
+        {txtUp, "上限"},        {txtDown, "下限"},      {txtPan, "顯示幾筆資料在畫面上"},
+        {hsbR, "紅色"},         {hsbG, "綠色"},         {hsbB, "藍色"},
         {lblVoC, "管制線顏色"}, {lblNsC, "完美值顏色"}, {lblLkC, "連接線顏色"},
         {lblBkC, "圖表底色"},   {fraDo, "指令"},
     };
     for (const auto& [w, name] : names) w->setAccessibleName(QString::fromUtf8(name));
-    // The unit beside the limit boxes, as the main window's boxes have theirs.
-    txtUp->setAccessibleDescription(lblKg1->text());
-    txtDown->setAccessibleDescription(lblKg2->text());
+    // The unit beside the limit boxes, as the main window's boxes have theirs: heard as the
+    // word, where the caption "Kg" would be spelt out. The range "(10~30)" said in words.
+    txtUp->setAccessibleDescription(QStringLiteral("公斤"));
+    txtDown->setAccessibleDescription(QStringLiteral("公斤"));
+    txtPan->setAccessibleDescription(QStringLiteral("可輸入 10 至 30"));
     lblDown->setBuddy(txtUp);
     lblUp->setBuddy(txtDown);
     lblPn2->setBuddy(txtPan);
