@@ -40,15 +40,13 @@ struct CanvasCall {
         c.X1 = cx, c.Y1 = cy, c.X2 = radius, c.Color = outline, c.Filled = filledBlack;
         return c;
     }
-    static CanvasCall MakePolyline(const std::vector<CanvasPoint>& points, Rgb color,
-                                   float width) {
+    static CanvasCall MakePolyline(const std::vector<CanvasPoint>& points, Rgb color, float width) {
         CanvasCall c;
         c.What = Polyline;
         c.Points = points, c.Color = color, c.X2 = width;
         return c;
     }
-    static CanvasCall MakeDots(const std::vector<CanvasPoint>& centres, float radius,
-                               Rgb outline) {
+    static CanvasCall MakeDots(const std::vector<CanvasPoint>& centres, float radius, Rgb outline) {
         CanvasCall c;
         c.What = Dots;
         c.Points = centres, c.X2 = radius, c.Color = outline, c.Filled = true;

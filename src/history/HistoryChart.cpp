@@ -422,7 +422,8 @@ void Draw(Canvas& canvas, double width, double height, const HistoryView::Select
         DrawLevel(canvas, g, limits.Ideal, color, axis, QStringLiteral("理想"), false, width);
     }
     if (view.Goal) {
-        DrawLevel(canvas, g, *view.Goal, GoalColor(settings), axis, QStringLiteral("目標"), true, width);
+        DrawLevel(canvas, g, *view.Goal, GoalColor(settings), axis, QStringLiteral("目標"), true,
+                  width);
     }
 
     // The points: single days, or the averages at their periods' middle. Lines join only
@@ -454,7 +455,8 @@ void Draw(Canvas& canvas, double width, double height, const HistoryView::Select
     if (Is(settings.MarkOutPoint, "Y")) {
         for (std::size_t i : reduced.Dots) {
             if (!limits.Out(pointWeights[i])) continue;
-            canvas.DrawCircle(At(points[i].X), At(points[i].Y), ChartStyle::kRingRadius, kRed, false);
+            canvas.DrawCircle(At(points[i].X), At(points[i].Y), ChartStyle::kRingRadius, kRed,
+                              false);
         }
     }
 

@@ -431,8 +431,7 @@ HistorySave KeepLoggedInHistory(const std::vector<HistoryEntry>& logged, const Q
     return Write(merged.Entries, path, modeOf);
 }
 
-HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path,
-                          const QString& modeOf) {
+HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path, const QString& modeOf) {
     if (!Writable(update.Today.Date)) {
         // The history is read first all the same, so that an unreadable one names its line.
         const HistoryRead read = ReadHistory(path);

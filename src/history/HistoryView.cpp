@@ -97,8 +97,7 @@ std::optional<QDate> RangeStart(const QDate& newest, Range range) {
     return std::nullopt;
 }
 
-Selection Select(const std::vector<HistoryEntry>& logEntries, Range range, QDate from,
-                 QDate to) {
+Selection Select(const std::vector<HistoryEntry>& logEntries, Range range, QDate from, QDate to) {
     Selection s;
     if (logEntries.empty()) return s;
     const std::vector<double> trend = Trend(logEntries);

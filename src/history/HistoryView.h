@@ -82,11 +82,11 @@ struct Outlook {
     bool HasRate = false;   // false while the trend covers less than kRateMinDays
     double WeeklyRate = 0;  // kilograms a week over the last kRateDays (or fewer after a pause)
     bool HasGoal = false;
-    double Distance = 0;   // the newest trend value minus the goal
+    double Distance = 0;  // the newest trend value minus the goal
     enum class Reach { Unknown, Reached, Date, Never } Reaching = Reach::Unknown;
-    QDate ReachDate;       // when Reaching is Date
+    QDate ReachDate;  // when Reaching is Date
     bool HasBmi = false;
-    double Bmi = 0;        // the newest weight over the square of the newest height in metres
+    double Bmi = 0;  // the newest weight over the square of the newest height in metres
 };
 inline constexpr int kRateDays = 28;
 inline constexpr int kRateMinDays = 7;

@@ -5,9 +5,9 @@
 
 #include <QFileInfo>
 
+#include "common/FileError.h"
 #include "common/NumberText.h"
 #include "common/SafeFile.h"
-#include "common/FileError.h"
 
 namespace {
 
@@ -109,7 +109,8 @@ QByteArray LogInfoBytes(const std::vector<LogInfo>& logs) {
         out += "[log " + QByteArray::number(l.Log) + "]\r\n";
         if (!l.Name.isEmpty()) out += "name=" + l.Name.toUtf8() + "\r\n";
         if (l.Sex == 1 || l.Sex == 2) out += "sex=" + QByteArray::number(l.Sex) + "\r\n";
-        if (l.Method >= 0 && l.Method <= 4) out += "method=" + QByteArray::number(l.Method) + "\r\n";
+        if (l.Method >= 0 && l.Method <= 4)
+            out += "method=" + QByteArray::number(l.Method) + "\r\n";
         if (l.Goal) out += "goal=" + NumberText::FormatDouble(*l.Goal) + "\r\n";
         for (const QByteArray& other : l.Other) out += other + "\r\n";
     }

@@ -24,16 +24,16 @@ inline constexpr int kLogNameMax = 40;  // characters
 
 struct LogInfo {
     int Log = 1;
-    QString Name;    // empty: the default name
-    int Sex = 0;     // 0: not known
-    int Method = -1; // -1: not known
+    QString Name;     // empty: the default name
+    int Sex = 0;      // 0: not known
+    int Method = -1;  // -1: not known
     std::optional<double> Goal;
     QList<QByteArray> Other;  // lines of keys this version does not know
 };
 
 struct LogInfoRead {
-    bool Ok = false;       // false: the file is there but could not be read
-    bool Missing = false;  // no file (a history from before the file, or none yet)
+    bool Ok = false;            // false: the file is there but could not be read
+    bool Missing = false;       // no file (a history from before the file, or none yet)
     std::vector<LogInfo> Logs;  // by log number
     QString Problem;            // why it could not be read, for the user
 };

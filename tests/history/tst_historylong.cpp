@@ -76,11 +76,10 @@ void tst_HistoryLong::trendOnGaps_data() {
     QTest::newRow("a fortnight's holiday moves it as fourteen days")
         << QList<int>{0, 14} << QList<float>{70, 80}
         << Weights{70, 70 + (1 - 0.22876792454961012) * 10};
-    QTest::newRow("sixty days still run on")
-        << QList<int>{0, 60} << QList<float>{70, 80}
-        << Weights{70, 70 + (1 - 0.0017970102999144335) * 10};
-    QTest::newRow("sixty-one days start again") << QList<int>{0, 61, 62} << QList<float>{70, 80, 90}
-                                                << Weights{70, 80, 81};
+    QTest::newRow("sixty days still run on") << QList<int>{0, 60} << QList<float>{70, 80}
+                                             << Weights{70, 70 + (1 - 0.0017970102999144335) * 10};
+    QTest::newRow("sixty-one days start again")
+        << QList<int>{0, 61, 62} << QList<float>{70, 80, 90} << Weights{70, 80, 81};
 }
 
 void tst_HistoryLong::trendOnGaps() {
@@ -88,7 +87,8 @@ void tst_HistoryLong::trendOnGaps() {
     QFETCH(QList<float>, weights);
     QFETCH(Weights, expected);
     std::vector<HistoryEntry> log;
-    for (int i = 0; i < days.size(); ++i) log.push_back({kDay.addDays(days[i]), 170, weights[i], 1});
+    for (int i = 0; i < days.size(); ++i)
+        log.push_back({kDay.addDays(days[i]), 170, weights[i], 1});
     const std::vector<double> t = Trend(log);
     QCOMPARE(int(t.size()), expected.size());
     for (int i = 0; i < expected.size(); ++i) Exactly(t[std::size_t(i)], expected[i], "trend");
@@ -193,8 +193,10 @@ void tst_HistoryLong::limitAtTheEdge() {
     QStringList labels;
     for (const CanvasCall& t : canvas.Of(CanvasCall::Text)) labels << t.Str;
     // 83.8 lies near enough to join the axis; 60 is far below and marked at the bottom edge.
-    QVERIFY2(labels.contains(QStringLiteral("上限 83.8")), qPrintable(labels.join(QLatin1Char('|'))));
-    QVERIFY2(labels.contains(QStringLiteral("下限 60 ↓")), qPrintable(labels.join(QLatin1Char('|'))));
+    QVERIFY2(labels.contains(QStringLiteral("上限 83.8")),
+             qPrintable(labels.join(QLatin1Char('|'))));
+    QVERIFY2(labels.contains(QStringLiteral("下限 60 ↓")),
+             qPrintable(labels.join(QLatin1Char('|'))));
     const HistoryChart::Geometry g(9750, 4500, s, limits);
     QVERIFY(g.Highest() >= 83.8);
     QVERIFY(g.Lowest() > 75);
@@ -205,7 +207,8 @@ void tst_HistoryLong::limitAtTheEdge() {
     HistoryChart::Draw(far, 9750, 4500, s, settings, high, true);
     labels.clear();
     for (const CanvasCall& t : far.Of(CanvasCall::Text)) labels << t.Str;
-    QVERIFY2(labels.contains(QStringLiteral("上限 95 ↑")), qPrintable(labels.join(QLatin1Char('|'))));
+    QVERIFY2(labels.contains(QStringLiteral("上限 95 ↑")),
+             qPrintable(labels.join(QLatin1Char('|'))));
 }
 
 void tst_HistoryLong::averages_data() {
@@ -231,10 +234,10 @@ void tst_HistoryLong::averages_data() {
         << QList<QDate>{{2028, 2, 1}, {2028, 2, 29}, {2028, 3, 1}} << QList<float>{70, 71, 90}
         << Display::Monthly << QList<QDate>{{2028, 2, 1}, {2028, 3, 1}}
         << QList<QDate>{{2028, 2, 15}, {2028, 3, 16}} << QList<int>{2, 1} << Weights{70.5, 90};
-    QTest::newRow("February of 28 days") << QList<QDate>{{2027, 2, 28}} << QList<float>{70}
-                                         << Display::Monthly << QList<QDate>{{2027, 2, 1}}
-                                         << QList<QDate>{{2027, 2, 14}} << QList<int>{1}
-                                         << Weights{70};
+    QTest::newRow("February of 28 days")
+        << QList<QDate>{{2027, 2, 28}} << QList<float>{70} << Display::Monthly
+        << QList<QDate>{{2027, 2, 1}} << QList<QDate>{{2027, 2, 14}} << QList<int>{1}
+        << Weights{70};
     // 2028-02-28 is a Monday: that week holds 29 February and 1 March.
     QTest::newRow("the week of 29 February")
         << QList<QDate>{{2028, 2, 27}, {2028, 2, 29}, {2028, 3, 1}, {2028, 3, 5}}
@@ -286,29 +289,37 @@ void tst_HistoryLong::goal_data() {
     // 80 then 72 kg four weeks later: the trend is 80 - (1 - 0.9^28) × 8 = 72.4187, its
     // weekly rate -1.8953, and 2.4187 kg are left at 0.27076 kg a day: 9 days after 29 Jan.
     QTest::newRow("falling towards the goal")
-        << QList<int>{0, 28} << QList<float>{80, 72} << 70.0 << "-1.9 公斤" << "+2.42 公斤"
+        << QList<int>{0, 28} << QList<float>{80, 72} << 70.0 << "-1.9 公斤"
+        << "+2.42 公斤"
         << "2026-02-07";
     // The base is the trend 28 days back: it stood still from day 0 to day 10.
     QTest::newRow("the rate from the trend 28 days back")
         << QList<int>{0, 10, 38} << QList<float>{80, 80, 72} << 70.0 << "-1.9 公斤"
-        << "+2.42 公斤" << "2026-02-17";
+        << "+2.42 公斤"
+        << "2026-02-17";
     QTest::newRow("rising, away from a lower goal")
-        << QList<int>{0, 28} << QList<float>{70, 72} << 65.0 << "+0.47 公斤" << "+6.9 公斤"
+        << QList<int>{0, 28} << QList<float>{70, 72} << 65.0 << "+0.47 公斤"
+        << "+6.9 公斤"
         << "以目前趨勢無法達成";
-    QTest::newRow("flat") << QList<int>{0, 10, 28} << QList<float>{70, 70, 70} << 65.0
-                          << "0 公斤" << "+5 公斤" << "以目前趨勢無法達成";
+    QTest::newRow("flat") << QList<int>{0, 10, 28} << QList<float>{70, 70, 70} << 65.0 << "0 公斤"
+                          << "+5 公斤"
+                          << "以目前趨勢無法達成";
     QTest::newRow("reached") << QList<int>{0, 28} << QList<float>{70, 70} << 70.0 << "0 公斤"
-                             << "0 公斤" << "已達成";
+                             << "0 公斤"
+                             << "已達成";
     QTest::newRow("rising towards a higher goal")
-        << QList<int>{0, 28} << QList<float>{50, 52} << 55.0 << "+0.47 公斤" << "-3.1 公斤"
+        << QList<int>{0, 28} << QList<float>{50, 52} << 55.0 << "+0.47 公斤"
+        << "-3.1 公斤"
         << "2026-03-16";
     QTest::newRow("less than a week of trend")
-        << QList<int>{0, 3} << QList<float>{80, 79} << 70.0 << "資料不足" << "+9.73 公斤"
+        << QList<int>{0, 3} << QList<float>{80, 79} << 70.0 << "資料不足"
+        << "+9.73 公斤"
         << "資料不足";
     // After a long pause the rate runs from where the trend started again.
     QTest::newRow("restarted trend")
         << QList<int>{0, 100, 114} << QList<float>{90, 80, 78} << 75.0 << "-0.77 公斤"
-        << "+3.46 公斤" << "2026-05-27";
+        << "+3.46 公斤"
+        << "2026-05-27";
 }
 
 void tst_HistoryLong::goal() {
@@ -319,7 +330,8 @@ void tst_HistoryLong::goal() {
     QFETCH(QString, distance);
     QFETCH(QString, reach);
     std::vector<HistoryEntry> log;
-    for (int i = 0; i < days.size(); ++i) log.push_back({kDay.addDays(days[i]), 170, weights[i], 1});
+    for (int i = 0; i < days.size(); ++i)
+        log.push_back({kDay.addDays(days[i]), 170, weights[i], 1});
     const Outlook o = OutlookOf(log, goal);
     const auto lines = OutlookLines(o);
     QCOMPARE(int(lines.size()), 4);

@@ -342,8 +342,8 @@ void tst_HistoryView::drawing() {
     RecordingCanvas off;
     HistoryChart::Draw(off, 10000, 3000, s, settings, limits, false);
     for (const CanvasCall& c : off.Calls) {
-        QVERIFY(!((c.What == CanvasCall::Line || c.What == CanvasCall::Polyline) &&
-                  c.Color == trend));
+        QVERIFY(
+            !((c.What == CanvasCall::Line || c.What == CanvasCall::Polyline) && c.Color == trend));
     }
 
     RecordingCanvas empty;

@@ -185,12 +185,17 @@ void tst_LogInfo::roundTrip() {
 void tst_LogInfo::names_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("name");
-    QTest::newRow("trimmed") << "  爸爸 " << "爸爸";
-    QTest::newRow("blank is no name") << "   " << "";
-    QTest::newRow("a line break is refused") << "a\nb" << "";
-    QTest::newRow("forty characters") << QString(40, QLatin1Char('x')) << QString(40, QLatin1Char('x'));
+    QTest::newRow("trimmed") << "  爸爸 "
+                             << "爸爸";
+    QTest::newRow("blank is no name") << "   "
+                                      << "";
+    QTest::newRow("a line break is refused") << "a\nb"
+                                             << "";
+    QTest::newRow("forty characters")
+        << QString(40, QLatin1Char('x')) << QString(40, QLatin1Char('x'));
     QTest::newRow("forty-one are too many") << QString(41, QLatin1Char('x')) << "";
-    QTest::newRow("a comma and an equals sign are fine") << "A, B = C" << "A, B = C";
+    QTest::newRow("a comma and an equals sign are fine") << "A, B = C"
+                                                         << "A, B = C";
 }
 
 void tst_LogInfo::names() {
@@ -204,16 +209,19 @@ void tst_LogInfo::sexAtFirstRecording() {
     TestFiles::ScopedCurrentDir dir;
     QVERIFY(SaveWeightLog(WeightLog{}, kWeightLogFile));
     WeightLog log;
-    QVERIFY(RecordTodaysEntry(Person(1, 178, 80), log, QDate(2026, 12, 24), [] { return false; })
-                .HistoryRecorded);
+    QVERIFY(RecordTodaysEntry(Person(1, 178, 80), log, QDate(2026, 12, 24), [] {
+                return false;
+            }).HistoryRecorded);
     QCOMPARE(InfoOf(ReadLogInfo().Logs, 1).Sex, 1);
     // The same person with 女性 selected the next day: the log stays a man's.
-    QVERIFY(RecordTodaysEntry(Person(2, 178, 80.2), log, QDate(2026, 12, 25), [] { return false; })
-                .HistoryRecorded);
+    QVERIFY(RecordTodaysEntry(Person(2, 178, 80.2), log, QDate(2026, 12, 25), [] {
+                return false;
+            }).HistoryRecorded);
     QCOMPARE(InfoOf(ReadLogInfo().Logs, 1).Sex, 1);
     // Another person starts log 2, with the sex selected then.
-    QVERIFY(RecordTodaysEntry(Person(2, 160, 55), log, QDate(2026, 12, 26), [] { return true; })
-                .HistoryRecorded);
+    QVERIFY(RecordTodaysEntry(Person(2, 160, 55), log, QDate(2026, 12, 26), [] {
+                return true;
+            }).HistoryRecorded);
     QCOMPARE(InfoOf(ReadLogInfo().Logs, 2).Sex, 2);
     QCOMPARE(InfoOf(ReadLogInfo().Logs, 1).Sex, 1);
 }

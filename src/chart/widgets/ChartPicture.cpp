@@ -87,9 +87,8 @@ bool ClipLine(QPointF& a, QPointF& b, const QRectF& box) {
 }
 
 bool Inside(const std::vector<CanvasPoint>& points, const QRectF& box) {
-    return std::all_of(points.begin(), points.end(), [&box](const CanvasPoint& p) {
-        return box.contains(ToPixels(p.X, p.Y));
-    });
+    return std::all_of(points.begin(), points.end(),
+                       [&box](const CanvasPoint& p) { return box.contains(ToPixels(p.X, p.Y)); });
 }
 
 // A wide line through more points than it has pixel columns: stroking every short segment
@@ -110,8 +109,8 @@ void PaintDenseLine(QPainter& painter, const std::vector<CanvasPoint>& points, q
     std::vector<qreal> top(columns, std::numeric_limits<qreal>::max());
     std::vector<qreal> bottom(columns, -std::numeric_limits<qreal>::max());
     const auto mark = [&](qreal x, qreal y) {
-        const auto c = std::size_t(std::clamp<qint64>(qint64(std::floor(x)) - first, 0,
-                                                      qint64(columns) - 1));
+        const auto c =
+            std::size_t(std::clamp<qint64>(qint64(std::floor(x)) - first, 0, qint64(columns) - 1));
         top[c] = std::min(top[c], y);
         bottom[c] = std::max(bottom[c], y);
     };
@@ -121,8 +120,7 @@ void PaintDenseLine(QPainter& painter, const std::vector<CanvasPoint>& points, q
         // Columns a segment crosses without a point of its own.
         const QPointF a = at[i - 1], b = at[i];
         const qreal dx = b.x() - a.x();
-        for (qreal x = std::floor(std::min(a.x(), b.x())) + 1; x < std::max(a.x(), b.x());
-             x += 1) {
+        for (qreal x = std::floor(std::min(a.x(), b.x())) + 1; x < std::max(a.x(), b.x()); x += 1) {
             mark(x, a.y() + (x - a.x()) * ((b.y() - a.y()) / dx));
         }
     }
@@ -224,14 +222,14 @@ void PaintCanvasCall(QPainter& painter, const CanvasCall& call, const QRectF& bo
         }
         case CanvasCall::Polyline: {
             const qreal width = Twips::ToPixelsF(static_cast<double>(call.X2));
-            QPen pen(ToQColor(call.Color), std::isfinite(width) ? std::clamp(width, 0.5, 8.0) : 1.0);
+            QPen pen(ToQColor(call.Color),
+                     std::isfinite(width) ? std::clamp(width, 0.5, 8.0) : 1.0);
             pen.setCapStyle(Qt::RoundCap);
             pen.setJoinStyle(Qt::RoundJoin);
             painter.setPen(pen);
             if (Inside(call.Points, box)) {
-                const qreal across =
-                    std::fabs(Twips::ToPixelsF(double(call.Points.back().X) -
-                                               double(call.Points.front().X)));
+                const qreal across = std::fabs(
+                    Twips::ToPixelsF(double(call.Points.back().X) - double(call.Points.front().X)));
                 if (pen.widthF() > 1.5 && double(call.Points.size()) > across) {
                     PaintDenseLine(painter, call.Points, pen.widthF(), pen.color());
                     return;
