@@ -54,7 +54,7 @@ void BM_RunAnalysis(benchmark::State& st) {
     const QString height = QStringLiteral("165");
     const QString weight = QStringLiteral("58.5");
     AssessmentState state;
-    state.Sex = 2;
+    state.Sex = Sex::Female;
     for (auto _ : st) {
         AnalysisOutcome outcome = RunAnalysis(state, height, weight, method, methodText);
         benchmark::DoNotOptimize(outcome);

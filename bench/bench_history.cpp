@@ -60,7 +60,7 @@ ChartPicture Picture(const HistoryView::Selection& s, int width) {
     RecordingCanvas canvas;
     const Star::ChartSettings settings = Settings();
     HistoryChart::Draw(canvas, width * Twips::kPerPixel, kHeight * Twips::kPerPixel, s, settings,
-                       HistoryChart::LimitsFor(settings, {1, 0}, 178), true);
+                       HistoryChart::LimitsFor(settings, {Sex::Male, 0}, 178), true);
     ChartPicture p;
     p.Size = QSize(width, kHeight);
     p.Calls = std::move(canvas.Calls);

@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString methodText = QString::fromUtf8(Fuzz::Piece(rest, 2));
 
     AssessmentState state;
-    state.Sex = sex;
+    state.Sex = static_cast<Sex>(sex);
     const AnalysisOutcome analysis =
         RunAnalysis(state, heightText, weightText, methodIndex, methodText);
     if (analysis.What == AnalysisOutcome::ShowText) {

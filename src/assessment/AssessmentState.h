@@ -9,9 +9,13 @@ inline constexpr double kHighestHeight = 210;
 inline constexpr double kLowestWeight = 25;
 inline constexpr double kHighestWeight = 250;
 
+// `Sex` as the option buttons set it: 1 male, 2 female. An edited value is neither, and the
+// methods then leave their result as it was.
+enum class Sex { Male = 1, Female = 2 };
+
 // The main window's record of the current assessment.
 struct AssessmentState {
-    int Sex = 2;  // 1 male, 2 female
+    ::Sex Sex = ::Sex::Female;
     double Height = 0;
     double Weight = 0;
     double IdealWeight = 0;

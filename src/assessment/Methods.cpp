@@ -25,9 +25,9 @@ double HeightMetresSquared(double height) {
 
 template <typename Male, typename Female>
 void RunMethod(const AssessmentState& state, double& out, Male male, Female female) {
-    if (state.Sex == 1) {
+    if (state.Sex == Sex::Male) {
         out = RoundToTenths(male(state.Height));
-    } else if (state.Sex == 2) {
+    } else if (state.Sex == Sex::Female) {
         out = RoundToTenths(female(state.Height));
     }
 }

@@ -24,7 +24,7 @@ QString ClassifyBodyType(const AssessmentState& s) {
 
 ResultText ShowAnalysis(AssessmentState& s) {
     CalcWeightBands(s.IdealWeight, s.UpperStandard, s.LowerStandard, s.UpperHeavy, s.LowerThin);
-    s.Pronoun = s.Sex == 1 ? QStringLiteral("你") : QStringLiteral("妳");
+    s.Pronoun = s.Sex == Sex::Male ? QStringLiteral("你") : QStringLiteral("妳");
     s.BodyType = ClassifyBodyType(s);
     if (s.BodyType == QStringLiteral("完美")) {
         s.AdviceText.clear();

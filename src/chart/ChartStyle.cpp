@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 
-#include "assessment/AssessmentState.h"
 #include "assessment/Methods.h"
 #include "common/Rounding.h"
 
@@ -15,10 +14,6 @@ float Coordinate(double twips) {
     if (std::isnan(twips)) return 0;
     constexpr double kMax = static_cast<double>(std::numeric_limits<float>::max());
     return Rounding::ToSingle(std::clamp(twips, -kMax, kMax));
-}
-
-bool Is(const QByteArray& text, const char* value) {
-    return text == value;
 }
 
 Rgb BackColor(const Star::ChartSettings& s) {
@@ -48,10 +43,10 @@ void Limits::Widen(double& top, double& bottom) const {
     }
 }
 
-Limits ChooseLimits(const Star::ChartSettings& settings, int sex, double height, int methodIndex) {
+Limits ChooseLimits(const Star::ChartSettings& settings, Sex sex, double height, int methodIndex) {
     Limits l;
-    l.Custom = Is(settings.Normal, "M");
-    l.Standard = Is(settings.Normal, "A");
+    l.Custom = settings.Mode() == Star::LimitMode::Custom;
+    l.Standard = settings.Mode() == Star::LimitMode::Standard;
     if (l.Custom) {
         l.Upper = settings.UpLine;
         l.Lower = settings.DownLine;
@@ -64,7 +59,7 @@ Limits ChooseLimits(const Star::ChartSettings& settings, int sex, double height,
         CalcWeightBands(state.IdealWeight, l.Upper, l.Lower, l.UpperHeavy, l.LowerThin);
         l.Ideal = state.IdealWeight;
     }
-    l.Perfect = Is(settings.VornLine, "Y") && l.Standard;
+    l.Perfect = Star::IsOn(settings.VornLine) && l.Standard;
     return l;
 }
 

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QByteArray>
-
+#include "assessment/AssessmentState.h"
 #include "common/Color.h"
 #include "settings/Star.h"
 
@@ -22,8 +21,6 @@ inline constexpr float kRingRadius = 50;
 // finite single on that side (a point at the origin would show a weight no one has); an
 // undefined one becomes 0.
 float Coordinate(double twips);
-
-bool Is(const QByteArray& text, const char* value);
 
 Rgb BackColor(const Star::ChartSettings& settings);
 Rgb LimitColor(const Star::ChartSettings& settings);    // the two control-limit lines
@@ -56,6 +53,6 @@ struct Limits {
 // The limits for an entry of the height given, in mode "A" by the ideal-weight method at
 // `methodIndex` of the main window's list for `sex`. The golden ratio gives no ideal weight:
 // the standard method, the list's first, stands in for it.
-Limits ChooseLimits(const Star::ChartSettings& settings, int sex, double height, int methodIndex);
+Limits ChooseLimits(const Star::ChartSettings& settings, Sex sex, double height, int methodIndex);
 
 }  // namespace ChartStyle

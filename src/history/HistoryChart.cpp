@@ -12,7 +12,6 @@
 namespace HistoryChart {
 
 using ChartStyle::BackColor;
-using ChartStyle::Is;
 using ChartStyle::kBlack;
 using ChartStyle::kRed;
 
@@ -47,7 +46,7 @@ QDate MonthStart(const QDate& d) {
 
 Limits LimitsFor(const Star::ChartSettings& settings, const Method& method, double newestHeight) {
     Limits l = ChartStyle::ChooseLimits(settings, method.Sex, newestHeight, method.Index);
-    l.Shown = Is(settings.ShowNormal, "Y") && l.Any();
+    l.Shown = Star::IsOn(settings.ShowNormal) && l.Any();
     return l;
 }
 
@@ -447,12 +446,12 @@ void Draw(Canvas& canvas, double width, double height, const HistoryView::Select
         }
     }
     const Reduced reduced = Reduce(points, g.Left(), g.Right());
-    if (Is(settings.LinkAllPoint, "Y")) {
+    if (Star::IsOn(settings.LinkAllPoint)) {
         const Rgb color = ChartStyle::LinkColor(settings);
         for (const auto& run : reduced.Lines) canvas.DrawPolyline(run, color, 15);
     }
     canvas.DrawDots(DotsOf(points, reduced), ChartStyle::kDotRadius, DotOutline(settings));
-    if (Is(settings.MarkOutPoint, "Y")) {
+    if (Star::IsOn(settings.MarkOutPoint)) {
         for (std::size_t i : reduced.Dots) {
             if (!limits.Out(pointWeights[i])) continue;
             canvas.DrawCircle(At(points[i].X), At(points[i].Y), ChartStyle::kRingRadius, kRed,

@@ -18,7 +18,7 @@ namespace HistoryChart {
 
 // What the main window decides for the limits: the sex and the method of its list.
 struct Method {
-    int Sex = 2;
+    ::Sex Sex = ::Sex::Female;
     int Index = 0;
 };
 

@@ -125,10 +125,10 @@ frmVorn::frmVorn(QWidget* parent)
         [this] { return Today(); });
 
     // Startup: the window's own values, then the chart settings.
-    m_state.Sex = 2;
+    m_state.Sex = Sex::Female;
     m_state.Height = 0;
     m_state.Weight = 0;
-    m_viewMode = QLatin1Char('T');
+    m_viewMode = View::ResultBox;
     cboMode->setCurrentIndex(0);
     LoadSettings();
 
@@ -308,26 +308,26 @@ void frmVorn::SetAnsColor(Rgb color) {
 }
 
 void frmVorn::optMan_Click() {
-    m_state.Sex = 1;
+    m_state.Sex = Sex::Male;
     if (cboMode->currentIndex() == 5) cboMode->setCurrentIndex(0);
     cboMode->removeItem(5);
 }
 
 void frmVorn::optWom_Click() {
-    m_state.Sex = 2;
+    m_state.Sex = Sex::Female;
     cboMode->addItem(kGoldenItem, 0);
 }
 
 void frmVorn::cmdAns_Click() {
-    if (m_viewMode == QLatin1Char('T')) {
-        if (m_state.Sex == 2) {
+    if (m_viewMode == View::ResultBox) {
+        if (m_state.Sex == Sex::Female) {
             if (cboMode->currentIndex() == 5) cboMode->setCurrentIndex(0);
             cboMode->removeItem(5);
         }
         txtAns->lower();
         txtAns->hide();  // behind the chart it takes no focus
         PicAns->show();
-        m_viewMode = QLatin1Char('P');
+        m_viewMode = View::Chart;
         fraAns->setTitle(QStringLiteral("管制圖表"));
         cmdAns->setText(QStringLiteral("結果分析"));
         cmdLoad->setText(QStringLiteral("開始繪製"));
@@ -335,12 +335,12 @@ void frmVorn::cmdAns_Click() {
              std::initializer_list<QWidget*>{txtHigh, txtWeight, cmdRun, optMan, optWom}) {
             w->setEnabled(false);
         }
-    } else if (m_viewMode == QLatin1Char('P')) {
-        if (m_state.Sex == 2) cboMode->addItem(kGoldenItem, 0);
+    } else if (m_viewMode == View::Chart) {
+        if (m_state.Sex == Sex::Female) cboMode->addItem(kGoldenItem, 0);
         PicAns->lower();
         PicAns->hide();
         txtAns->show();
-        m_viewMode = QLatin1Char('T');
+        m_viewMode = View::ResultBox;
         fraAns->setTitle(QStringLiteral("結果分析"));
         cmdAns->setText(QStringLiteral("管制圖表"));
         cmdLoad->setText(QStringLiteral("資料列管"));
@@ -391,7 +391,7 @@ bool frmVorn::AskNewLogQuestion() {
 }
 
 void frmVorn::cmdLoad_Click() {
-    if (m_viewMode == QLatin1Char('P')) {
+    if (m_viewMode == View::Chart) {
         DrawChart();
         return;
     }

@@ -28,10 +28,14 @@ public:
     explicit frmVorn(QWidget* parent = nullptr);
     ~frmVorn() override;
 
+    // ViewMode, the face of the result area in front: the result box txtAns ("T") or the
+    // chart PicAns ("P").
+    enum class View { ResultBox, Chart };
+
     // The result box's text exactly as the commands wrote it (CR LF kept) and its colour.
     const QString& AnsText() const { return m_ansText; }
     Rgb AnsColor() const { return m_ansColor; }
-    QChar ViewMode() const { return m_viewMode; }
+    View ViewMode() const { return m_viewMode; }
     const AssessmentState& State() const { return m_state; }
     ChartSurface* Surface() const { return PicAns; }
     MainMenu* Menu() const { return m_menu; }
@@ -87,7 +91,7 @@ private:
 
     AssessmentState m_state;
     WeightLog m_log;
-    QChar m_viewMode{'T'};
+    View m_viewMode = View::ResultBox;
     bool m_placed = false;
     QString m_ansText;
     Rgb m_ansColor{0, 128, 0};

@@ -9,14 +9,6 @@ WorkingColorSet ColorsOf(const Star::ChartSettings& s) {
             s.LinkRed, s.LinkGreen, double(s.LinkBlue), s.BackRed, s.BackGreen, double(s.BackBlue)};
 }
 
-namespace {
-
-QByteArray YesNo(bool on) {
-    return on ? "Y" : "N";
-}
-
-}  // namespace
-
 SettingsOutcome ConfirmSettings(const SettingsEntries& e, const Star::ChartSettings& current) {
     using NumberText::ParseLeadingNumber;
     const double upLine = e.UpHeld ? current.UpLine : ParseLeadingNumber(e.UpText);
@@ -43,11 +35,11 @@ SettingsOutcome ConfirmSettings(const SettingsEntries& e, const Star::ChartSetti
     s.UpLine = upLine;
     s.DownLine = downLine;
     s.ShowPoint = showPoint;
-    s.Normal = e.Standard ? "A" : "M";
-    s.VornLine = YesNo(e.VornLine);
-    s.ShowNormal = YesNo(e.ShowNormal);
-    s.LinkAllPoint = YesNo(e.LinkAllPoint);
-    s.MarkOutPoint = YesNo(e.MarkOutPoint);
+    s.SetMode(e.Standard ? Star::LimitMode::Standard : Star::LimitMode::Custom);
+    s.VornLine = Star::FlagText(e.VornLine);
+    s.ShowNormal = Star::FlagText(e.ShowNormal);
+    s.LinkAllPoint = Star::FlagText(e.LinkAllPoint);
+    s.MarkOutPoint = Star::FlagText(e.MarkOutPoint);
     s.VornRed = w.VornRed;
     s.VornGreen = w.VornGreen;
     s.VornBlue = Rounding::ToInt16HalfEven(w.VornBlue);

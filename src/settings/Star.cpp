@@ -34,6 +34,24 @@ std::int16_t Whole(const QByteArray& value) {
 
 }  // namespace
 
+LimitMode ChartSettings::Mode() const {
+    if (Normal == "A") return LimitMode::Standard;
+    if (Normal == "M") return LimitMode::Custom;
+    return LimitMode::Neither;
+}
+
+void ChartSettings::SetMode(LimitMode mode) {
+    Normal = mode == LimitMode::Standard ? "A" : mode == LimitMode::Custom ? "M" : "";
+}
+
+bool IsOn(const QByteArray& flag) {
+    return flag == "Y";
+}
+
+QByteArray FlagText(bool on) {
+    return on ? "Y" : "N";
+}
+
 ChartSettings DefaultChartSettings() {
     ChartSettings s;
     ParseSettingsLines({}, s);

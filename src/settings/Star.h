@@ -10,6 +10,13 @@
 // Module Star: the program-wide chart settings and the settings file vxset.ini.
 namespace Star {
 
+// The limit mode `Normal`: "A" the standard limits (110 % and 90 % of the ideal weight), "M"
+// the custom ones (UpLine and DownLine); any other text neither.
+enum class LimitMode { Standard, Custom, Neither };
+
+// The settings as the file holds them: the five texts keep the file's bytes, so a value the
+// program does not know is written back as it was read. The code asks them through Mode()
+// and IsOn(); only Star.cpp knows their text forms.
 struct ChartSettings {
     double UpLine = 0;
     double DownLine = 0;
@@ -28,7 +35,16 @@ struct ChartSettings {
     double BackRed = 0, BackGreen = 0;
     std::int16_t BackBlue = 0;
     friend bool operator==(const ChartSettings&, const ChartSettings&) = default;
+
+    LimitMode Mode() const;
+    void SetMode(LimitMode mode);  // Neither: an empty text
 };
+
+// A switch of the file (VornLine, ShowNormal, LinkAllPoint, MarkOutPoint): on for "Y" only,
+// exactly; "y" or " Y" is off.
+bool IsOn(const QByteArray& flag);
+// "Y" or "N".
+QByteArray FlagText(bool on);
 
 inline constexpr int kSettingsLines = 23;
 inline const QString kSettingsFile = QStringLiteral("vxset.ini");

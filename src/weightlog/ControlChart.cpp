@@ -100,7 +100,7 @@ QString PaintControlChart(Canvas& canvas, const Star::ChartSettings& settings, c
     const Scaling at(step, bottom, scale);
 
     // Control limits, then the perfect value.
-    if (Is(settings.ShowNormal, "Y") && limits.Any()) {
+    if (Star::IsOn(settings.ShowNormal) && limits.Any()) {
         const Rgb color = LimitColor(settings);
         canvas.DrawLine(0, at.Y(limits.Upper), kChartWidth, at.Y(limits.Upper), color);
         canvas.DrawLine(0, at.Y(limits.Lower), kChartWidth, at.Y(limits.Lower), color);
@@ -112,8 +112,8 @@ QString PaintControlChart(Canvas& canvas, const Star::ChartSettings& settings, c
 
     // Dots from the oldest to the newest. A skipped non-positive weight (only an edited
     // file holds one) is passed over: the joining line runs to the dot drawn before.
-    const bool link = Is(settings.LinkAllPoint, "Y");
-    const bool mark = Is(settings.MarkOutPoint, "Y");
+    const bool link = Star::IsOn(settings.LinkAllPoint);
+    const bool mark = Star::IsOn(settings.MarkOutPoint);
     const Rgb linkColor = LinkColor(settings);
     std::int16_t count = 0;
     int outside = 0;

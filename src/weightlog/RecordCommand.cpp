@@ -197,7 +197,7 @@ RecordOutcome RecordTodaysEntry(const AssessmentState& state, WeightLog& log, co
         fresh[0] = TodaysEntry(state, today);
         if (!SaveWeightLog(fresh, path)) return AccessFailed();
         RecordOutcome outcome;
-        KeepInHistory(outcome, log, today, fresh[0], true, path, state.Sex);
+        KeepInHistory(outcome, log, today, fresh[0], true, path, static_cast<int>(state.Sex));
         return outcome;
     }
 
@@ -207,7 +207,7 @@ RecordOutcome RecordTodaysEntry(const AssessmentState& state, WeightLog& log, co
     std::copy(log.begin(), log.end() - 1, shifted.begin() + 1);
     if (!SaveWeightLog(shifted, path)) return AccessFailed();
     RecordOutcome outcome{true, QStringLiteral("資料已登錄完成!!"), std::nullopt, {}, false};
-    KeepInHistory(outcome, log, today, shifted[0], false, path, state.Sex);
+    KeepInHistory(outcome, log, today, shifted[0], false, path, static_cast<int>(state.Sex));
     log = shifted;
     return outcome;
 }

@@ -12,7 +12,7 @@ namespace {
 
 AssessmentState Person(int sex, double height) {
     AssessmentState s;
-    s.Sex = sex;
+    s.Sex = static_cast<Sex>(sex);
     s.Height = height;
     return s;
 }
@@ -213,7 +213,7 @@ void TestAssessment::reportTexts() {
     QFETCH(QString, weightText);
     QFETCH(QString, expected);
     AssessmentState s;
-    s.Sex = sex;
+    s.Sex = static_cast<Sex>(sex);
     const AnalysisOutcome out = RunAnalysis(s, heightText, weightText, 0, kStandard);
     QCOMPARE(out.What, AnalysisOutcome::ShowText);
     QCOMPARE(out.Result.Text, expected);
@@ -223,7 +223,7 @@ void TestAssessment::reportTexts() {
 
 void TestAssessment::goldenText() {
     AssessmentState s;
-    s.Sex = 1;  // the text says "妳" whatever Sex holds
+    s.Sex = Sex::Male;  // the text says "妳" whatever Sex holds
     const AnalysisOutcome out = RunAnalysis(s, "160", "50", 5, QStringLiteral("性感黃金比例"));
     QCOMPARE(out.What, AnalysisOutcome::ShowText);
     QCOMPARE(out.Result.Text,

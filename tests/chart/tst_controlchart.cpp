@@ -477,7 +477,7 @@ void TestControlChart::rings() {
 void TestControlChart::modeARestoresHeightAndWeight() {
     QVERIFY(WriteLog({{"1999/03/02", "160", "55"}, {"1999/03/01", "175", "56"}}));
     AssessmentState before;
-    before.Sex = 2;
+    before.Sex = Sex::Female;
     before.Height = 170;
     before.Weight = 65.123456789;
     Star::ChartSettings s = Settings();
@@ -523,13 +523,13 @@ void TestControlChart::modeAMethod() {
     QFETCH(double, ideal);
     QVERIFY(WriteLog({{"1999/03/01", height.constData(), "60"}}));
     AssessmentState before;
-    before.Sex = sex;
+    before.Sex = static_cast<Sex>(sex);
     before.Height = 150;  // the chart uses the log's height, not this one
     Star::ChartSettings s = Settings();
     s.VornLine = "Y";
     const Drawing d = Draw(s, before, method, methodText);
     QCOMPARE_EQ(d.State.IdealWeight, ideal);
-    QCOMPARE_EQ(d.State.Sex, sex);
+    QCOMPARE_EQ(d.State.Sex, static_cast<Sex>(sex));
     QCOMPARE_EQ(d.Outcome.Caption, std::optional<QString>("管制圖表<" + methodText + ">"));
     // The perfect-value line lies between the two limit lines.
     const auto lines = d.Canvas.Of(Call::Line);

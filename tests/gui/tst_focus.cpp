@@ -210,7 +210,7 @@ void TestFocus::hiddenControlTakesNoFocus() {
     auto* cmdAns = window->findChild<QPushButton*>(QStringLiteral("cmdAns"));
     auto* txtAns = window->findChild<QTextEdit*>(QStringLiteral("txtAns"));
     QTest::mouseClick(cmdAns, Qt::LeftButton);
-    QCOMPARE(m_main->ViewMode(), QChar('P'));
+    QCOMPARE(m_main->ViewMode(), frmVorn::View::Chart);
     // In the chart view the result box lies behind the chart: Tab and Shift+Tab pass it by.
     for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
         QStringList visited;

@@ -123,8 +123,8 @@ void TestFrmVorn::startup() {
     QCOMPARE(m_window->geometry().topLeft(), QPoint(272, 141));  // client at 4080, 2115 twips
     QVERIFY(!(m_window->windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(m_window->windowFlags() & Qt::WindowMaximizeButtonHint));
-    QCOMPARE(m_window->ViewMode(), QChar('T'));
-    QCOMPARE(m_window->State().Sex, 2);
+    QCOMPARE(m_window->ViewMode(), frmVorn::View::ResultBox);
+    QCOMPARE(m_window->State().Sex, Sex::Female);
     QCOMPARE(m_window->State().Height, 0.0);
     QVERIFY(Child<QRadioButton>("optWom")->isChecked());
     QVERIFY(!Child<QRadioButton>("optMan")->isChecked());
@@ -274,7 +274,7 @@ void TestFrmVorn::methodListFollowsSex() {
     auto* cbo = Child<QComboBox>("cboMode");
     cbo->setCurrentIndex(5);
     QTest::mouseClick(Child<QRadioButton>("optMan"), Qt::LeftButton);
-    QCOMPARE(m_window->State().Sex, 1);
+    QCOMPARE(m_window->State().Sex, Sex::Male);
     QCOMPARE(cbo->count(), 5);
     QCOMPARE(cbo->currentIndex(), 0);
     // Clicking the option that is already selected changes nothing.
@@ -282,7 +282,7 @@ void TestFrmVorn::methodListFollowsSex() {
     QCOMPARE(cbo->count(), 5);
     cbo->setCurrentIndex(2);
     QTest::mouseClick(Child<QRadioButton>("optWom"), Qt::LeftButton);
-    QCOMPARE(m_window->State().Sex, 2);
+    QCOMPARE(m_window->State().Sex, Sex::Female);
     QCOMPARE(cbo->count(), 6);
     QCOMPARE(cbo->itemText(5), QStringLiteral("性感黃金比例"));
     QCOMPARE(cbo->currentIndex(), 2);
@@ -315,7 +315,7 @@ void TestFrmVorn::viewSwitch() {
     auto* frame = Child<QGroupBox>("fraAns");
     const QString report = m_window->AnsText();
     QTest::mouseClick(cmdAns, Qt::LeftButton);
-    QCOMPARE(m_window->ViewMode(), QChar('P'));
+    QCOMPARE(m_window->ViewMode(), frmVorn::View::Chart);
     QCOMPARE(frame->title(), QStringLiteral("管制圖表"));
     QCOMPARE(cmdAns->text(), QStringLiteral("結果分析"));
     QCOMPARE(cmdLoad->text(), QStringLiteral("開始繪製"));
@@ -330,7 +330,7 @@ void TestFrmVorn::viewSwitch() {
     QCOMPARE(frame->childAt(cmdLoad->geometry().center()), cmdLoad);
 
     QTest::mouseClick(cmdAns, Qt::LeftButton);
-    QCOMPARE(m_window->ViewMode(), QChar('T'));
+    QCOMPARE(m_window->ViewMode(), frmVorn::View::ResultBox);
     QCOMPARE(frame->title(), QStringLiteral("結果分析"));
     QCOMPARE(cmdAns->text(), QStringLiteral("管制圖表"));
     QCOMPARE(cmdLoad->text(), QStringLiteral("資料列管"));
@@ -431,14 +431,14 @@ void TestFrmVorn::enterClicksOnlyFocusedButton() {
     high->setFocus();
     QTest::keyClick(high, Qt::Key_Return);
     QTest::keyClick(high, Qt::Key_Escape);
-    QCOMPARE(m_window->ViewMode(), QChar('T'));
+    QCOMPARE(m_window->ViewMode(), frmVorn::View::ResultBox);
     QVERIFY(m_window->isVisible());
     auto* cmdAns = Child<QPushButton>("cmdAns");
     cmdAns->setFocus();
     QTest::keyClick(cmdAns, Qt::Key_Return);
-    QCOMPARE(m_window->ViewMode(), QChar('P'));
+    QCOMPARE(m_window->ViewMode(), frmVorn::View::Chart);
     QTest::keyClick(cmdAns, Qt::Key_Escape);
-    QCOMPARE(m_window->ViewMode(), QChar('P'));
+    QCOMPARE(m_window->ViewMode(), frmVorn::View::Chart);
 }
 
 void TestFrmVorn::qtTextsAreChinese() {
@@ -811,7 +811,7 @@ void TestFrmVorn::settingsDialogOpensOverTheWindow() {
     QVERIFY(opened);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     QVERIFY(Star::Live() == before);
-    QCOMPARE(m_window->ViewMode(), QChar('P'));
+    QCOMPARE(m_window->ViewMode(), frmVorn::View::Chart);
 }
 
 void TestFrmVorn::methodListColours() {

@@ -20,6 +20,8 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "chart/widgets/ChartFile.h"
 #include "chart/widgets/ChartPicture.h"
 #include "chart/widgets/ChartSurface.h"
@@ -97,6 +99,9 @@ private slots:
     void ctrlHOpensOneHistoryWindow();
     void exportWritesTheHistoryAsItIs();
     void exportFailures();
+    void exportTakesTheHistoryAtTheSave();
+    void exportOntoWhatIsNoFile_data();
+    void exportOntoWhatIsNoFile();
     void saveChartOnlyAfterDrawing();
     void historyWindowRangesAndFigures();
     void historyTableCopiesTsv();
@@ -300,6 +305,82 @@ void TestHistory::exportFailures() {
     m_window->Menu()->ExportAction()->trigger();
     QCOMPARE(m_dialog->Asked, 0);
     QCOMPARE(m_dialog->Warnings, QStringList{QStringLiteral("目前尚無任何歷史紀錄可匯出!!")});
+}
+
+// The dialog stays open as long as the user likes; a sync client that changes the history
+// meanwhile must not be undone by an export of what was there when the dialog opened.
+void TestHistory::exportTakesTheHistoryAtTheSave() {
+    const QString target = m_dir->File(QStringLiteral("out.csv"));
+    const QByteArray synced =
+        "date,height_cm,weight_kg,log\r\n2026-12-20,160,53.5,1\r\n2026-12-24,160,53.1,1\r\n";
+    SaveDialog dialog = Preset(m_dialog, target);
+    const auto ask = dialog.AskName;
+    dialog.AskName = [&, ask](QWidget* parent, const QString& caption, const QString& proposed,
+                              const QString& filter, QString* chosen) {
+        // Written while the dialog is open, as a sync client would.
+        if (!TestFiles::WriteFile(kHistoryFile, synced)) qFatal("cannot write the history");
+        return ask(parent, caption, proposed, filter, chosen);
+    };
+    m_window->Menu()->Dialog = dialog;
+    m_window->Menu()->ExportAction()->trigger();
+    QCOMPARE(m_dialog->Asked, 1);
+    QCOMPARE(m_dialog->Warnings, QStringList());
+    QCOMPARE(ReadFile(target), synced);
+
+    // A history that went bad meanwhile is said so, and nothing is written.
+    QFile::remove(target);
+    m_dialog->Asked = 0;
+    dialog.AskName = [&, ask](QWidget* parent, const QString& caption, const QString& proposed,
+                              const QString& filter, QString* chosen) {
+        if (!TestFiles::WriteFile(kHistoryFile, "date,height_cm,weight_kg,log\r\nrubbish\r\n"))
+            qFatal("cannot write the history");
+        return ask(parent, caption, proposed, filter, chosen);
+    };
+    m_window->Menu()->Dialog = dialog;
+    m_window->Menu()->ExportAction()->trigger();
+    QCOMPARE(m_dialog->Asked, 1);
+    QCOMPARE(m_dialog->Warnings.size(), 1);
+    QVERIFY2(m_dialog->Warnings[0].startsWith(
+                 QStringLiteral("無法讀取歷史紀錄檔 hwhistory.csv，紀錄未匯出!!\r\n原因：第 2 行")),
+             qPrintable(m_dialog->Warnings[0]));
+    QVERIFY(!QFile::exists(target));
+}
+
+void TestHistory::exportOntoWhatIsNoFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");  // "@" the test's folder
+    QTest::newRow("FIFO") << "fifo" << QStringLiteral("out.csv 不是一般檔案");
+    QTest::newRow("folder") << "folder" << QStringLiteral("out.csv 不是一般檔案");
+    QTest::newRow("link to an unplugged drive")
+        << "dangling" << QStringLiteral("連結的目標 @/usb/out.csv 不存在");
+    QTest::newRow("link loop") << "loop" << QStringLiteral("連結形成迴圈或層數過多");
+    QTest::newRow("read-only file")
+        << "read-only" << QStringLiteral("out.csv 已設為唯讀，不會被取代");
+}
+
+// Each refusal gives its real reason after 「原因：」, and what was there stays.
+void TestHistory::exportOntoWhatIsNoFile() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    reason.replace(QLatin1Char('@'), QDir::currentPath());
+    const QString target = m_dir->File(QStringLiteral("out.csv"));
+    const QByteArray native = QFile::encodeName(target);
+    if (kind == "fifo") QVERIFY(::mkfifo(native.constData(), 0600) == 0);
+    if (kind == "folder") QVERIFY(QDir().mkdir(target));
+    if (kind == "dangling")
+        QVERIFY(QFile::link(m_dir->File(QStringLiteral("usb/out.csv")), target));
+    if (kind == "loop") QVERIFY(QFile::link(QStringLiteral("out.csv"), target));
+    if (kind == "read-only") {
+        QVERIFY(TestFiles::WriteFile(target, "mine"));
+        QVERIFY(::chmod(native.constData(), 0444) == 0);
+    }
+    m_window->Menu()->Dialog = Preset(m_dialog, target);
+    m_window->Menu()->ExportAction()->trigger();
+    QCOMPARE(m_dialog->Warnings,
+             QStringList{QStringLiteral("無法寫入 out.csv，紀錄未匯出!!\r\n原因：") + reason});
+    if (kind == "read-only") QCOMPARE(ReadFile(target), QByteArray("mine"));
+    if (kind == "fifo") QVERIFY(QFileInfo(target).isFile() == false);
+    QVERIFY(!QFileInfo::exists(m_dir->File(QStringLiteral("usb"))));
 }
 
 void TestHistory::saveChartOnlyAfterDrawing() {

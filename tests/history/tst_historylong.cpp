@@ -153,7 +153,7 @@ void tst_HistoryLong::fittedAxis() {
     const Selection s = Select(log, Range::Days30);
     Star::ChartSettings settings = Settings();
     settings.ShowNormal = "N";
-    HistoryChart::Limits limits = HistoryChart::LimitsFor(settings, {1, 0}, 178);
+    HistoryChart::Limits limits = HistoryChart::LimitsFor(settings, {Sex::Male, 0}, 178);
     QVERIFY(!limits.Shown);
     RecordingCanvas canvas;
     HistoryChart::Draw(canvas, 9750, 4500, s, settings, limits, true);
@@ -186,7 +186,7 @@ void tst_HistoryLong::limitAtTheEdge() {
     settings.Normal = "M";
     settings.UpLine = 83.8;
     settings.DownLine = 60;
-    const HistoryChart::Limits limits = HistoryChart::LimitsFor(settings, {1, 0}, 178);
+    const HistoryChart::Limits limits = HistoryChart::LimitsFor(settings, {Sex::Male, 0}, 178);
     QVERIFY(limits.Shown);
     RecordingCanvas canvas;
     HistoryChart::Draw(canvas, 9750, 4500, s, settings, limits, true);
@@ -202,7 +202,7 @@ void tst_HistoryLong::limitAtTheEdge() {
     QVERIFY(g.Lowest() > 75);
 
     settings.UpLine = 95;
-    const HistoryChart::Limits high = HistoryChart::LimitsFor(settings, {1, 0}, 178);
+    const HistoryChart::Limits high = HistoryChart::LimitsFor(settings, {Sex::Male, 0}, 178);
     RecordingCanvas far;
     HistoryChart::Draw(far, 9750, 4500, s, settings, high, true);
     labels.clear();
@@ -397,7 +397,7 @@ void tst_HistoryLong::costFollowsPixels() {
     RecordingCanvas canvas;
     const double width = 650 * 15;
     HistoryChart::Draw(canvas, width, 4500, s, settings,
-                       HistoryChart::LimitsFor(settings, {1, 0}, 178), true);
+                       HistoryChart::LimitsFor(settings, {Sex::Male, 0}, 178), true);
     std::size_t points = 0;
     for (const CanvasCall& c : canvas.Calls) points += c.Points.size();
     // Rings for the weights above the limits are one per column at most, like the dots.
@@ -408,7 +408,7 @@ void tst_HistoryLong::costFollowsPixels() {
     view.Display = Display::Monthly;
     RecordingCanvas monthly;
     HistoryChart::Draw(monthly, width, 4500, s, settings,
-                       HistoryChart::LimitsFor(settings, {1, 0}, 178), view);
+                       HistoryChart::LimitsFor(settings, {Sex::Male, 0}, 178), view);
     QVERIFY(monthly.Circles(true).size() <= 600);
     QVERIFY(monthly.Circles(true).size() >= 400);
 }
@@ -440,7 +440,7 @@ void tst_HistoryLong::trendDrawnLast() {
     Star::ChartSettings settings = Settings();
     RecordingCanvas canvas;
     HistoryChart::Draw(canvas, 9750, 4500, s, settings,
-                       HistoryChart::LimitsFor(settings, {1, 0}, 178), true);
+                       HistoryChart::LimitsFor(settings, {Sex::Male, 0}, 178), true);
     const Rgb trend = HistoryChart::TrendColor(settings);
     std::size_t dots = 0, lastTrend = 0;
     for (std::size_t i = 0; i < canvas.Calls.size(); ++i) {

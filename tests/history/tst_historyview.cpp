@@ -387,19 +387,19 @@ void tst_HistoryView::limitsAsMainChart() {
     settings.VornLine = "Y";
     // Standard method, woman of 160 cm: 52 + (160 - 158) × 0.5 = 53, limits 110 % and 90 % in
     // tenths.
-    const HistoryChart::Limits l = HistoryChart::LimitsFor(settings, {2, 0}, 160);
+    const HistoryChart::Limits l = HistoryChart::LimitsFor(settings, {Sex::Female, 0}, 160);
     QVERIFY(l.Standard);
     QVERIFY(l.Perfect);
     Exactly(l.Ideal, 53, "ideal");
     Exactly(l.Upper, 58.3, "upper");
     Exactly(l.Lower, 47.7, "lower");
     // The golden ratio has no ideal weight: the standard method stands in.
-    const HistoryChart::Limits golden = HistoryChart::LimitsFor(settings, {2, 5}, 160);
+    const HistoryChart::Limits golden = HistoryChart::LimitsFor(settings, {Sex::Female, 5}, 160);
     Exactly(golden.Ideal, 53, "ideal for the golden ratio");
     settings.Normal = "M";
-    QVERIFY(!HistoryChart::LimitsFor(settings, {2, 0}, 160).Perfect);
+    QVERIFY(!HistoryChart::LimitsFor(settings, {Sex::Female, 0}, 160).Perfect);
     settings.Normal = "X";
-    QVERIFY(!HistoryChart::LimitsFor(settings, {2, 0}, 160).Any());
+    QVERIFY(!HistoryChart::LimitsFor(settings, {Sex::Female, 0}, 160).Any());
 }
 
 QTEST_GUILESS_MAIN(tst_HistoryView)

@@ -28,7 +28,7 @@ QByteArray Read(const QString& path) {
 
 AssessmentState Person(int sex, double height, double weight) {
     AssessmentState s;
-    s.Sex = sex;
+    s.Sex = static_cast<::Sex>(sex);
     s.Height = height;
     s.Weight = weight;
     return s;

@@ -311,18 +311,18 @@ void frmSet::Load() {
     SetBars(colors.VornRed, colors.VornGreen, colors.VornBlue);
     PaintSwatches(colors);
 
-    if (s.Normal == "A") {
+    if (s.Mode() == Star::LimitMode::Standard) {
         optNor->setChecked(true);
-    } else if (s.Normal == "M") {
+    } else if (s.Mode() == Star::LimitMode::Custom) {
         optUser->setChecked(true);
     }
-    chkVorn->setChecked(s.VornLine == "Y");
-    chkShowVor->setChecked(s.ShowNormal == "Y");
-    chkLinkPoint->setChecked(s.LinkAllPoint == "Y");
-    chkOutPoint->setChecked(s.MarkOutPoint == "Y");
+    chkVorn->setChecked(Star::IsOn(s.VornLine));
+    chkShowVor->setChecked(Star::IsOn(s.ShowNormal));
+    chkLinkPoint->setChecked(Star::IsOn(s.LinkAllPoint));
+    chkOutPoint->setChecked(Star::IsOn(s.MarkOutPoint));
 
     // Opening alone already settles ShowNormal to "Y" or "N".
-    m_settings.ShowNormal = chkShowVor->isChecked() ? "Y" : "N";
+    m_settings.ShowNormal = Star::FlagText(chkShowVor->isChecked());
 
     SetNumberText(txtUp, s.UpLine, m_upHeld);
     SetNumberText(txtDown, s.DownLine, m_downHeld);
