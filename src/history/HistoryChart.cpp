@@ -62,7 +62,9 @@ TickChoice ChooseTicks(double low, double high, int most) {
         const double first = std::floor(low / step);
         const double last = std::ceil(high / step);
         const double count = last - first + 1;
-        if (count > most) continue;
+        // Past 2^52 steps a step no longer changes the value: the next tick would repeat.
+        constexpr double kExact = 4503599627370496.0;
+        if (count > most || std::fabs(first) >= kExact || std::fabs(last) >= kExact) continue;
         c.Step = step;
         c.First = first;
         c.Count = int(count);
@@ -72,12 +74,18 @@ TickChoice ChooseTicks(double low, double high, int most) {
             c.First -= extra / 2;
             c.Count = fewest;
         }
-        return c;
+        // Nor may two ticks read the same in the 15 digits a label has (at most 8 to look at).
+        bool distinct = true;
+        for (int k = 1; k < c.Count && distinct; ++k) {
+            distinct = NumberText::DoubleText((c.First + k - 1) * step) !=
+                       NumberText::DoubleText((c.First + k) * step);
+        }
+        if (distinct) return c;
     }
     // No round step fits (no weight comes near): the two ends alone.
-    c.Step = high - low > 0 ? high - low : 1;
+    c.Step = high - low > 0 && std::isfinite(high - low) ? high - low : 1;
     c.First = std::floor(low / c.Step);
-    c.Count = 2;
+    c.Count = c.First + 1 == c.First ? 1 : 2;
     return c;
 }
 
@@ -171,7 +179,9 @@ std::vector<Tick> Geometry::DateTicks() const {
     std::vector<Tick> ticks;
     if (!m_from.isValid() || !m_to.isValid()) return ticks;
     const qint64 span = m_from.daysTo(m_to);
-    const auto room = static_cast<qint64>(std::max(1.0, (m_right - m_left) / kDateLabelSpace));
+    // At most kMaxTicks whatever the surface: each loop below is bounded by the room.
+    const auto room = static_cast<qint64>(
+        std::clamp((m_right - m_left) / kDateLabelSpace, 1.0, double(kMaxTicks)));
     const auto add = [&](const QDate& d, const QString& format) {
         ticks.push_back({X(d), d.toString(format)});
     };

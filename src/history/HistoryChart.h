@@ -104,6 +104,8 @@ struct View {
 
 inline constexpr int kLabelFontSize = 9;
 inline constexpr float kTrendWidth = 45;  // three pixels: it runs over the dots
+// Ticks on either axis at most, however large the surface or the values.
+inline constexpr int kMaxTicks = 1000;
 
 // The trend's own colour, which the settings do not hold: dark violet, or light on a dark
 // background.
