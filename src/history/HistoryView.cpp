@@ -98,9 +98,13 @@ std::optional<QDate> RangeStart(const QDate& newest, Range range) {
 }
 
 Selection Select(const std::vector<HistoryEntry>& logEntries, Range range, QDate from, QDate to) {
+    return Select(logEntries, Trend(logEntries), range, from, to);
+}
+
+Selection Select(const std::vector<HistoryEntry>& logEntries, const std::vector<double>& trend,
+                 Range range, QDate from, QDate to) {
     Selection s;
-    if (logEntries.empty()) return s;
-    const std::vector<double> trend = Trend(logEntries);
+    if (logEntries.empty() || trend.size() != logEntries.size()) return s;
     if (range == Range::Custom && from.isValid() && to.isValid()) {
         if (to < from) std::swap(from, to);
         s.From = from;
@@ -184,10 +188,13 @@ double Bmi(double weight, double heightCm) {
     return weight / square;
 }
 
-Outlook OutlookOf(const std::vector<HistoryEntry>& log, std::optional<double> goal) {
+Outlook OutlookOf(const std::vector<HistoryEntry>& log, std::optional<double> goal,
+                  const std::vector<double>* given) {
     Outlook o;
     if (log.empty()) return o;
-    const std::vector<double> trend = Trend(log);
+    const std::vector<double> own =
+        given && given->size() == log.size() ? std::vector<double>() : Trend(log);
+    const std::vector<double>& trend = own.empty() ? *given : own;
     const HistoryEntry& newest = log.back();
     const double now = trend.back();
 
@@ -274,8 +281,8 @@ QString SignedHundredths(double value) {
     return (gain ? QStringLiteral("+") : QString()) + text;
 }
 
-QString IsoDate(const QDate& date) {
-    return Iso(date);
+QString DateText(const QDate& date) {
+    return Shown(date);
 }
 
 std::vector<std::pair<QString, QString>> OutlookLines(const Outlook& o) {
@@ -284,7 +291,11 @@ std::vector<std::pair<QString, QString>> OutlookLines(const Outlook& o) {
     std::vector<std::pair<QString, QString>> lines;
     lines.emplace_back(QStringLiteral("每週變化"),
                        o.HasRate ? SignedHundredths(o.WeeklyRate) + kg : tooShort);
-    if (o.HasGoal) {
+    if (!o.HasGoal) {
+        // Always there, so the figures keep their places and say what a goal would add.
+        lines.emplace_back(QStringLiteral("距離目標"), QStringLiteral("未設定"));
+        lines.emplace_back(QStringLiteral("預計達成"), QStringLiteral("未設定"));
+    } else {
         lines.emplace_back(QStringLiteral("距離目標"), SignedHundredths(o.Distance) + kg);
         QString reach;
         switch (o.Reaching) {
@@ -292,7 +303,7 @@ std::vector<std::pair<QString, QString>> OutlookLines(const Outlook& o) {
                 reach = QStringLiteral("已達成");
                 break;
             case Outlook::Reach::Date:
-                reach = Iso(o.ReachDate);
+                reach = Shown(o.ReachDate);
                 break;
             case Outlook::Reach::Never:
                 reach = QStringLiteral("以目前趨勢無法達成");
@@ -351,7 +362,7 @@ QString RangeName(Range range) {
 
 QString RangeTitle(Range range, const Selection& s) {
     if (s.Empty() && !s.From.isValid()) return RangeName(range);
-    return QStringLiteral("%1（%2 至 %3）").arg(RangeName(range), Iso(s.From), Iso(s.To));
+    return QStringLiteral("%1（%2 至 %3）").arg(RangeName(range), Shown(s.From), Shown(s.To));
 }
 
 QString Describe(const Selection& s, Range range, bool trendShown) {

@@ -49,6 +49,9 @@ struct Selection {
 // `from` and `to` are the days of Range::Custom, both included; the other ranges ignore them.
 Selection Select(const std::vector<HistoryEntry>& logEntries, Range range, QDate from = {},
                  QDate to = {});
+// The same with the log's trend worked out already, as the window keeps it between choices.
+Selection Select(const std::vector<HistoryEntry>& logEntries, const std::vector<double>& trend,
+                 Range range, QDate from = {}, QDate to = {});
 
 // One calendar week or month of a selection: the mean of its widened weights.
 struct Average {
@@ -92,7 +95,9 @@ inline constexpr int kRateDays = 28;
 inline constexpr int kRateMinDays = 7;
 // A goal further away than this is not given a date.
 inline constexpr int kReachMaxDays = 36525;
-Outlook OutlookOf(const std::vector<HistoryEntry>& logEntries, std::optional<double> goal);
+// `trend`, when given, is Trend(logEntries).
+Outlook OutlookOf(const std::vector<HistoryEntry>& logEntries, std::optional<double> goal,
+                  const std::vector<double>* trend = nullptr);
 // The BMI for a weight in kilograms and a height in centimetres; 0 for no height.
 double Bmi(double weight, double heightCm);
 
@@ -104,7 +109,7 @@ QString Tenths(double value);
 QString SignedHundredths(double value);
 // The figures as lines "label<TAB>value", in the order the window shows them.
 std::vector<std::pair<QString, QString>> FigureLines(const Figures& figures);
-// The outlook's lines: 每週變化, 距離目標 and 預計達成 (only with a goal), BMI.
+// The outlook's lines: 每週變化, 距離目標 and 預計達成 (「未設定」 without a goal), BMI.
 std::vector<std::pair<QString, QString>> OutlookLines(const Outlook& outlook);
 
 // The rows as text for a spreadsheet: one line per entry "date<TAB>height<TAB>weight", LF
@@ -115,8 +120,9 @@ QString Tsv(const std::vector<HistoryEntry>& entries, const std::vector<int>& ro
 QString Describe(const Selection& selection, Range range, bool trendShown);
 
 QString RangeName(Range range);
-// The range as every output names it: "90 天（2026-09-27 至 2026-12-25）".
+// The range as every output names it: "90 天（2026/09/27 至 2026/12/25）".
 QString RangeTitle(Range range, const Selection& selection);
-QString IsoDate(const QDate& date);
+// A date as the window shows it: "2026/12/25".
+QString DateText(const QDate& date);
 
 }  // namespace HistoryView

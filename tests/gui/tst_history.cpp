@@ -451,9 +451,10 @@ void TestHistory::historyWindowRangesAndFigures() {
     QVERIFY(w);
     auto* range = GuiTest::Control<QComboBox>(w, "cboRange");
     auto* logs = GuiTest::Control<QComboBox>(w, "cboLog");
-    QCOMPARE(range->count(), 4);
+    QCOMPARE(range->count(), 5);
     QCOMPARE(range->itemText(0), QStringLiteral("30 天"));
     QCOMPARE(range->itemText(3), QStringLiteral("全部"));
+    QCOMPARE(range->itemText(4), QStringLiteral("自訂…"));
     // Two logs: the choice is offered, the current (newest) log shown first.
     QVERIFY(logs->isVisible());
     QCOMPARE(logs->currentText(), QStringLiteral("紀錄檔 2"));
@@ -651,8 +652,16 @@ void TestHistory::historyChartSaved() {
     QCOMPARE(m_dialog->Warnings, QStringList());
     const QByteArray svg = ReadFile(m_dir->File(QStringLiteral("history.svg")));
     QVERIFY(svg.contains("<title>歷史紀錄</title>"));
-    // The labels are text in the file, the dates as in the window (90 天: month/day).
-    QVERIFY(svg.contains(">12/20<"));
+    // The labels are text in the file, the dates as in the window (which labels fit depends
+    // on the chart's width), and the title line names the log and the range.
+    QStringList dates;
+    for (const CanvasCall& c : w->Chart()->Picture().Calls) {
+        if (c.What == CanvasCall::Text && c.Str.contains(QLatin1Char('/'))) dates << c.Str;
+    }
+    QVERIFY(!dates.isEmpty());
+    QVERIFY2(svg.contains(QStringLiteral(">%1<").arg(dates.last()).toUtf8()),
+             qPrintable(dates.last()));
+    QVERIFY(svg.contains(QStringLiteral(">紀錄檔 2　90 天（2026/09/22 至 2026/12/20）<").toUtf8()));
     QVERIFY(svg.contains(">公斤<"));
 }
 

@@ -291,12 +291,12 @@ void tst_HistoryLong::goal_data() {
     QTest::newRow("falling towards the goal")
         << QList<int>{0, 28} << QList<float>{80, 72} << 70.0 << "-1.9 公斤"
         << "+2.42 公斤"
-        << "2026-02-07";
+        << "2026/02/07";
     // The base is the trend 28 days back: it stood still from day 0 to day 10.
     QTest::newRow("the rate from the trend 28 days back")
         << QList<int>{0, 10, 38} << QList<float>{80, 80, 72} << 70.0 << "-1.9 公斤"
         << "+2.42 公斤"
-        << "2026-02-17";
+        << "2026/02/17";
     QTest::newRow("rising, away from a lower goal")
         << QList<int>{0, 28} << QList<float>{70, 72} << 65.0 << "+0.47 公斤"
         << "+6.9 公斤"
@@ -310,7 +310,7 @@ void tst_HistoryLong::goal_data() {
     QTest::newRow("rising towards a higher goal")
         << QList<int>{0, 28} << QList<float>{50, 52} << 55.0 << "+0.47 公斤"
         << "-3.1 公斤"
-        << "2026-03-16";
+        << "2026/03/16";
     QTest::newRow("less than a week of trend")
         << QList<int>{0, 3} << QList<float>{80, 79} << 70.0 << "資料不足"
         << "+9.73 公斤"
@@ -319,7 +319,7 @@ void tst_HistoryLong::goal_data() {
     QTest::newRow("restarted trend")
         << QList<int>{0, 100, 114} << QList<float>{90, 80, 78} << 75.0 << "-0.77 公斤"
         << "+3.46 公斤"
-        << "2026-05-27";
+        << "2026/05/27";
 }
 
 void tst_HistoryLong::goal() {
@@ -341,10 +341,12 @@ void tst_HistoryLong::goal() {
     QCOMPARE(lines[1].second, distance);
     QCOMPARE(lines[2].first, QStringLiteral("預計達成"));
     QCOMPARE(lines[2].second, reach);
-    // Without a goal: the rate and BMI only.
+    // Without a goal the goal's lines say so.
     const auto plain = OutlookLines(OutlookOf(log, std::nullopt));
-    QCOMPARE(int(plain.size()), 2);
-    QCOMPARE(plain[1].first, QStringLiteral("BMI"));
+    QCOMPARE(int(plain.size()), 4);
+    QCOMPARE(plain[1].second, QStringLiteral("未設定"));
+    QCOMPARE(plain[2].second, QStringLiteral("未設定"));
+    QCOMPARE(plain[3].first, QStringLiteral("BMI"));
 }
 
 void tst_HistoryLong::bmi_data() {
@@ -377,14 +379,14 @@ void tst_HistoryLong::customRange() {
     QCOMPARE(s.To, QDate(2026, 2, 10));
     // Its trend carries the log before it.
     Exactly(s.Trend.front(), Trend(log)[31], "trend on 1 February");
-    QCOMPARE(RangeTitle(Range::Custom, s), QStringLiteral("自訂（2026-02-01 至 2026-02-10）"));
+    QCOMPARE(RangeTitle(Range::Custom, s), QStringLiteral("自訂（2026/02/01 至 2026/02/10）"));
     // Swapped ends are the same range; a range without entries is empty but keeps its days.
     const Selection swapped = Select(log, Range::Custom, QDate(2026, 2, 10), QDate(2026, 2, 1));
     QCOMPARE(swapped.Entries.size(), s.Entries.size());
     const Selection none = Select(log, Range::Custom, QDate(2027, 1, 1), QDate(2027, 2, 1));
     QVERIFY(none.Empty());
     QCOMPARE(RangeTitle(Range::Days90, Select(log, Range::Days90)),
-             QStringLiteral("90 天（2026-01-11 至 2026-04-10）"));
+             QStringLiteral("90 天（2026/01/11 至 2026/04/10）"));
 }
 
 // Fifty years of daily weights on a chart 650 pixels wide: a bounded number of points.

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <optional>
 #include <vector>
 
 #include <QDate>
@@ -9,12 +11,17 @@
 
 #include "history/HistoryChart.h"
 #include "history/HistoryFile.h"
+#include "history/HistoryReport.h"
 #include "history/HistoryView.h"
+#include "history/LogInfo.h"
 #include "widgets/SaveDialog.h"
+
+struct ChartPicture;
 
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -42,6 +49,21 @@ public:
     // Seams for tests.
     SaveDialog Dialog = SaveDialog::Standard();
     std::function<QDate()> Today = [] { return QDate::currentDate(); };
+    // 「目標體重…」 and 「重新命名…」 ask for a text (nullopt: cancelled); 「列印…」 prints
+    // the report (false: cancelled or failed, already told).
+    std::function<std::optional<QString>(QWidget*, const QString&)> AskGoal;
+    std::function<std::optional<QString>(QWidget*, const QString&)> AskName;
+    std::function<bool(QWidget*, const HistoryReport::Content&, const ChartPicture&)> Print;
+
+    HistoryView::Display ShownDisplay() const { return m_display; }
+    // The shown log's facts as hwlogs.ini holds them (defaults for a log it does not hold).
+    LogInfo ShownInfo() const;
+    // The report as 列印… prints it.
+    HistoryReport::Content ReportContent() const;
+    ChartPicture ReportChart() const;
+    void SetGoal();
+    void Rename();
+    void PrintReport();
 
     const HistoryView::Selection& Shown() const { return m_selection; }
     HistoryChartView* Chart() const { return PicHistory; }
@@ -62,6 +84,12 @@ private:
     void ShowChoiceAndTell();
     void FillLogs();
     void CopyRows();
+    void BuildLongViewControls();
+    int ShownLog() const;
+    // Saves the shown log's facts; false, told, when hwlogs.ini could not be read or written.
+    bool SaveInfo(const LogInfo& info);
+    ::Sex LogSex() const;
+    int LogMethod() const;
 
     QLabel* lblRange = nullptr;
     QComboBox* cboRange = nullptr;
@@ -74,6 +102,21 @@ private:
     QGroupBox* fraFigures = nullptr;
     std::vector<std::pair<QLabel*, QLabel*>> m_figures;
     QTableWidget* tblEntries = nullptr;
+    QLabel* lblFrom = nullptr;
+    QDateEdit* dtFrom = nullptr;
+    QLabel* lblTo = nullptr;
+    QDateEdit* dtTo = nullptr;
+    QLabel* lblDisplay = nullptr;
+    QComboBox* cboDisplay = nullptr;
+    QLabel* lblSex = nullptr;
+    QComboBox* cboSex = nullptr;
+    QLabel* lblMethod = nullptr;
+    QComboBox* cboMethod = nullptr;
+    QPushButton* cmdGoal = nullptr;
+    QPushButton* cmdRename = nullptr;
+    QPushButton* cmdPrint = nullptr;
+    QLabel* lblShownRange = nullptr;
+    QAction* m_printAction = nullptr;
     Announcer* m_announcer = nullptr;
     QAction* m_saveAction = nullptr;
 
@@ -84,4 +127,13 @@ private:
     int m_shownLog = 0;  // 0: the current log
     HistoryView::Selection m_selection;
     bool m_placed = false;
+    LogInfoRead m_info;
+    bool m_infoTold = false;  // the defaults are said once a window
+    // The user's display for each range; a range not chosen for starts on its default.
+    std::map<int, HistoryView::Display> m_displayChosen;
+    HistoryView::Display m_display = HistoryView::Display::Daily;
+    // The shown log's entries and trend, kept between choices of range and display.
+    int m_cachedLog = -1;
+    std::vector<HistoryEntry> m_logEntries;
+    std::vector<double> m_logTrend;
 };
