@@ -388,7 +388,8 @@ Merged MergeLogged(const std::vector<HistoryEntry>& loggedDays, const QString& p
     // A log date before year 1 (an edited "-001/01/01") has no place in the file's form; an
     // empty, zero or unreadable number is no weighing.
     for (const HistoryEntry& e : loggedDays) {
-        if (Writable(e.Date) && HistoryWeighing(e.Height, e.Weight)) logged.push_back(e);
+        if (Writable(e.Date) && HistoryWeighing(e.Height, static_cast<double>(e.Weight)))
+            logged.push_back(e);
     }
     // Each entry under the log that hwdata.csv holds, not simply the highest number.
     merged.Current = CurrentLogOf(read.Entries, logged);

@@ -18,6 +18,7 @@
 
 #include "ReliabilitySupport.h"
 #include "settings/Star.h"
+#include "support/Unprivileged.h"
 #include "weightlog/RecordCommand.h"
 #include "weightlog/WeightLog.h"
 
@@ -328,6 +329,7 @@ void TestFaults::failedSave_data() {
 void TestFaults::failedSave() {
     QFETCH(int, fault);
     QFETCH(int, command);
+    if (fault == kReadOnlyFolder) VX_AS_NOBODY_WHEN_ROOT();
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
 

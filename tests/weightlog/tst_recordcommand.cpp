@@ -308,7 +308,7 @@ void TestRecordCommand::failures() {
         LogTest::FileSizeLimit limit(64);
         outcome = RecordTodaysEntry(state, log, kToday, asker.Fn());
     } else {
-        if (!LogTest::PermissionsBind()) QSKIP("running as root: folder permissions do not bind");
+        VX_AS_NOBODY_WHEN_ROOT();
         if (setup == "read-only") QVERIFY(WriteFile("hwdata.csv", before));
         QVERIFY(QFile::setPermissions(dir.Path(), QFile::ReadOwner | QFile::ExeOwner));
         outcome = RecordTodaysEntry(state, log, kToday, asker.Fn());

@@ -183,11 +183,11 @@ void TestWeightLog::loadFailures() {
     if (setup == "folder") {
         QVERIFY(QDir().mkdir("hwdata.csv"));
     } else if (setup == "unreadable") {
-        if (!LogTest::PermissionsBind()) QSKIP("running as root: file permissions do not bind");
+        VX_AS_NOBODY_WHEN_ROOT();
         QVERIFY(WriteFile("hwdata.csv", LogFile({"1,2024/03/14,170,60"})));
         QVERIFY(QFile::setPermissions("hwdata.csv", QFile::WriteOwner));
     } else {
-        if (!LogTest::PermissionsBind()) QSKIP("running as root: folder permissions do not bind");
+        VX_AS_NOBODY_WHEN_ROOT();
         QVERIFY(QFile::setPermissions(dir.Path(), QFile::ReadOwner | QFile::ExeOwner));
     }
 
@@ -222,7 +222,7 @@ void TestWeightLog::saveFailures() {
         LogTest::FileSizeLimit limit(100);
         QVERIFY(!SaveWeightLog(log));
     } else {
-        if (!LogTest::PermissionsBind()) QSKIP("running as root: folder permissions do not bind");
+        VX_AS_NOBODY_WHEN_ROOT();
         QVERIFY(QFile::setPermissions(dir.Path(), QFile::ReadOwner | QFile::ExeOwner));
         QVERIFY(!SaveWeightLog(log));
     }
