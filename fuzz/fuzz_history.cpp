@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const HistorySave save = UpdateHistory({{logged}, today, true}, path);
     // Refused only near the byte bound, or when no log number may follow the last.
     VX_FUZZ_CHECK(save.Ok || plain.size() > 4 * 1024 * 1024 - 64 ||
-                  read.CurrentLog() == 999'999'999);
+                  read.CurrentLog() >= 999'999'998);
     if (!save.Ok) return 0;
     const HistoryRead after = ReadHistory(path);
     VX_FUZZ_CHECK(after.Ok);

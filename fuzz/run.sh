@@ -12,7 +12,7 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${VORNIX_FUZZ_BUILD_DIR:-$repo/build-fuzz}
 seconds=${VORNIX_FUZZ_SECONDS:-60}
 seed=${VORNIX_FUZZ_SEED:-20261222}
-targets=${VORNIX_FUZZ_TARGETS:-numbertext weightlog settings chart history}
+targets=${VORNIX_FUZZ_TARGETS:-numbertext weightlog settings chart history historychart}
 
 # clang and its libFuzzer runtime; a fresh Debian 12 has neither.
 have_fuzzer() {
@@ -68,10 +68,34 @@ for t in $targets; do
     [ -d "$d" ] && inputs+=("$d")  # git keeps no empty folder
   done
   status=0
+  short=$seconds
+  if [ "$t" = history ]; then
+    # The history is read up to 4 MiB: a third of its run takes inputs past that bound, from
+    # a seed just under it made here (the repository keeps small seeds only).
+    long="$build/corpus/history-long"
+    mkdir -p "$long"
+    [ -s "$long/four_mib" ] || python3 - "$long/four_mib" <<'PY'
+import datetime, sys
+out = bytearray(b"date,height_cm,weight_kg,log\r\n")
+day = datetime.date(1000, 1, 1)
+while len(out) < 4 * 1024 * 1024 - 64:
+    out += day.isoformat().encode() + b",170.123456789012,62.34567,1\r\n"
+    day += datetime.timedelta(days=1)
+open(sys.argv[1], "wb").write(out)
+PY
+    short=$(( seconds - seconds / 3 ))
+  fi
   # A fixed seed makes a run repeatable: CI explores the same inputs as the run before it.
-  "$build/fuzz_$t" -seed="$seed" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+  "$build/fuzz_$t" -seed="$seed" -max_total_time="$short" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
     -print_final_stats=1 -artifact_prefix="$artifacts/" "${inputs[@]}" >"$log" 2>&1 || status=$?
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  if [ "$t" = history ] && [ "$status" -eq 0 ] && [ $(( seconds - short )) -gt 0 ]; then
+    # Its own corpus folder, so that the short run never loads 4 MiB inputs.
+    mkdir -p "$build/corpus/history-large"
+    "$build/fuzz_$t" -seed="$seed" -max_total_time=$(( seconds - short )) -timeout=30 \
+      -rss_limit_mb=2048 -max_len=4194400 -print_final_stats=1 -artifact_prefix="$artifacts/" \
+      "$build/corpus/history-large" "${inputs[@]}" "$long" >>"$log" 2>&1 || status=$?
+  fi
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | awk '{ n += $1 } END { if (NR) print n }')
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 || true)
   echo "fuzz_$t: ${runs:-?} inputs in ${seconds}s, ${cov:-cov: ?}, exit $status" | tee -a "$summary"
   if [ "$status" -ne 0 ]; then

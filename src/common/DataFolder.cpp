@@ -61,6 +61,19 @@ Claim::Result Claim::Take(const QStringList& files, const QString& folder) {
     QList<QByteArray> names;
     for (const QString& file : files) names.append(QFile::encodeName(file));
     RemoveStaleTemporaries(fd, names);
+    // A data file that is a link (into a synced folder, say) is saved beside its target, so
+    // a killed save leaves its temporary there: cleared too, named after the target, unless
+    // another copy of the program holds that folder as its own and may be saving right now.
+    for (const QString& file : files) {
+        const QString path =
+            folder == QStringLiteral(".") ? file : folder + QLatin1Char('/') + file;
+        SafeFile::AtLinkTarget(path, [](int target, const QByteArray& name) {
+            const int lock = ::openat(target, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (lock < 0) return;
+            if (::flock(lock, LOCK_EX | LOCK_NB) == 0) RemoveStaleTemporaries(target, {name});
+            ::close(lock);
+        });
+    }
     return Claimed;
 }
 

@@ -26,7 +26,8 @@ public:
     // Once claimed, removes what saves of the `files` interrupted by a kill or a crash left
     // in the folder: only the hidden temporaries of SafeFile::IsTemporaryName, so a copy a
     // person keeps beside a file ("hwdata.csv.OldLog") is never touched. With the claim held,
-    // no save of this program is running there.
+    // no save of this program is running there. A file that is a link is saved beside its
+    // target, so that folder is cleared too, of the temporaries named after the target only.
     Result Take(const QStringList& files, const QString& folder = QStringLiteral("."));
 
 private:

@@ -367,6 +367,17 @@ FileResult WriteWhole(const QString& path, const QByteArray& bytes, const QStrin
     return {};
 }
 
+void AtLinkTarget(const QString& path,
+                  const std::function<void(int folder, const QByteArray& name)>& visit) {
+    const QByteArray native = Native(path);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return;
+    Place place;
+    FileError ignored;
+    if (!place.Resolve(native, ignored)) return;
+    visit(place.Folder(), place.Name());
+}
+
 FileValue<std::vector<QByteArray>> ReadLeadingLines(const QString& path, ReadLimits limits) {
     const QByteArray native = Native(path);
     struct stat named {};

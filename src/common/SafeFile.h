@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -39,6 +40,12 @@ FileResult WriteWhole(const QString& path, const QByteArray& bytes, const QStrin
 // system allows it, the content is written into an unnamed file that gets this name only
 // just before the rename.
 bool IsTemporaryName(const QByteArray& name, const QByteArray& file);
+
+// When `path` is a link: calls `visit` with the folder (a descriptor, valid during the call)
+// and the name of the file its chain ends at, where a save of `path` puts its temporary.
+// Nothing happens for a name that is no link or a chain that does not resolve.
+void AtLinkTarget(const QString& path,
+                  const std::function<void(int folder, const QByteArray& name)>& visit);
 
 struct ReadLimits {
     // No default: a count of 0 would read nothing and make every file look empty.

@@ -89,7 +89,9 @@ std::vector<Tick> Geometry::DateTicks() const {
     std::vector<Tick> ticks;
     if (!m_from.isValid() || !m_to.isValid()) return ticks;
     const qint64 span = m_from.daysTo(m_to);
-    const auto room = static_cast<qint64>(std::max(1.0, (m_right - m_left) / kDateLabelSpace));
+    // At most kMaxTicks whatever the surface: each loop below is bounded by the room.
+    const auto room = static_cast<qint64>(
+        std::clamp((m_right - m_left) / kDateLabelSpace, 1.0, double(kMaxTicks)));
     const auto add = [&](const QDate& d, const QString& format) {
         ticks.push_back({X(d), d.toString(format)});
     };
@@ -129,10 +131,15 @@ std::vector<Tick> Geometry::DateTicks() const {
 
 std::vector<Tick> Geometry::WeightTicks() const {
     std::vector<Tick> ticks;
-    const double room = std::max(2.0, (m_bottom - m_top) / kWeightLabelSpace);
+    const double room = std::clamp((m_bottom - m_top) / kWeightLabelSpace, 2.0, double(kMaxTicks));
     for (double step : {1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 200.0, 500.0}) {
         if ((m_high - m_low) / step > room) continue;
-        for (double w = std::ceil(m_low / step) * step; w <= m_high; w += step) {
+        // Counted, not stepped: past 2^53 an added step no longer changes the value.
+        const double first = std::ceil(m_low / step);
+        const double count = std::floor(m_high / step) - first + 1;
+        for (int i = 0; i < std::min(count, room + 1); ++i) {
+            const double w = (first + i) * step;
+            if (!ticks.empty() && ticks.back().Label == NumberText::DoubleText(w)) continue;
             ticks.push_back({Y(w), NumberText::DoubleText(w)});
         }
         return ticks;

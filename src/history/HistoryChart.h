@@ -53,6 +53,8 @@ private:
 };
 
 inline constexpr int kLabelFontSize = 9;
+// Ticks on either axis at most, however large the surface or the values.
+inline constexpr int kMaxTicks = 1000;
 
 // The trend's own colour, which the settings do not hold: dark violet, or light on a dark
 // background.

@@ -12,6 +12,7 @@
 #include "chart/widgets/ChartSurface.h"
 #include "history/widgets/HistoryExport.h"
 #include "history/widgets/frmHistory.h"
+#include "weightlog/DataFiles.h"
 #include "widgets/Placement.h"
 
 namespace {
@@ -45,6 +46,8 @@ MainMenu::MainMenu(QWidget* window, ChartSurface* chart, QWidget* resultBox,
         m_windowWidget->addAction(action);
         return action;
     };
+    // No save of the program replaces its own data files.
+    OwnDataFiles() = DataFiles();
     m_history = make("actHistory", QStringLiteral("歷史紀錄…"), Qt::CTRL | Qt::Key_H);
     m_export = make("actExport", QStringLiteral("匯出歷史紀錄…"), Qt::CTRL | Qt::Key_E);
     m_saveChart = make("actSaveChart", QStringLiteral("儲存圖表…"), Qt::CTRL | Qt::Key_S);

@@ -14,7 +14,31 @@
 #include <QTranslator>
 #include <memory>
 
+#include "widgets/Fonts.h"
+
 void InstallTranslations(QApplication& app) {
+    // A Chinese program whatever the locale: the file dialogs' type names and Qt's formats.
+    // The program's own numbers never pass through QLocale.
+    QLocale::setDefault(
+        QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
+    // Menus, message boxes and file dialogs keep the desktop's face and size, with the
+    // Traditional forms of the Han characters.
+    QApplication::setFont(WithTraditionalForms(QApplication::font()));
+    // A platform theme (qt6ct) sets its font once the event loop runs: the forms follow it.
+    class FollowFont : public QObject {
+    public:
+        using QObject::QObject;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (watched == qApp && event->type() == QEvent::ApplicationFontChange) {
+                const QFont font = WithTraditionalForms(QApplication::font());
+                if (font.families() != QApplication::font().families()) {
+                    QApplication::setFont(font);
+                }
+            }
+            return false;
+        }
+    };
+    app.installEventFilter(new FollowFont(&app));
     auto* translator = new QTranslator(&app);
     if (translator->load(QLocale(QLocale::Chinese, QLocale::Taiwan), QStringLiteral("qtbase"),
                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

@@ -2,6 +2,7 @@
 #include "widgets/Fonts.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QStringList>
 
 namespace {
@@ -33,7 +34,43 @@ const MingFamilies& Families() {
     return families;
 }
 
+// Faces with the Traditional Chinese forms, sans first as user-interface text is, those this
+// system has. fontconfig otherwise picks the Han face by the locale's language, and under
+// C.UTF-8 that is a Japanese one (糸, 錄 and 說 in their Japanese forms).
+const QStringList& TraditionalFamilies() {
+    static const QStringList families = [] {
+        const QStringList preferred{
+            QStringLiteral("Noto Sans CJK TC"),   QStringLiteral("Noto Sans TC"),
+            QStringLiteral("Source Han Sans TC"), QStringLiteral("微軟正黑體"),
+            QStringLiteral("新細明體"),           QStringLiteral("PMingLiU"),
+            QStringLiteral("AR PL UMing TW"),     QStringLiteral("Noto Serif CJK TC")};
+        const QStringList installed = QFontDatabase::families();
+        QStringList present;
+        for (const QString& family : preferred) {
+            if (installed.contains(family, Qt::CaseInsensitive)) present.append(family);
+        }
+        return present;
+    }();
+    return families;
+}
+
 }  // namespace
+
+QFont WithTraditionalForms(const QFont& font) {
+    QFont out = font;
+    // The face the font resolves to by itself first: a family list is taken family by family,
+    // and an alias such as "Sans Serif" is no family, so the Chinese face would take the Latin
+    // letters too.
+    QStringList families{QFontInfo(font).family()};
+    for (const QString& f : font.families()) {
+        if (!families.contains(f, Qt::CaseInsensitive)) families << f;
+    }
+    for (const QString& f : TraditionalFamilies()) {
+        if (!families.contains(f, Qt::CaseInsensitive)) families << f;
+    }
+    out.setFamilies(families);
+    return out;
+}
 
 QFont MingFont(double pointSize, bool bold) {
     const MingFamilies& ming = Families();
@@ -50,7 +87,7 @@ QFont MingFont(double pointSize, bool bold) {
 }
 
 QFont UiFont() {
-    QFont font(QStringLiteral("Sans Serif"), 9);
+    QFont font = WithTraditionalForms(QFont(QStringLiteral("Sans Serif"), 9));
     font.setResolveMask(QFont::AllPropertiesResolved);
     return font;
 }

@@ -12,3 +12,7 @@ QFont MingFont(double pointSize, bool bold = false);
 // without a named font: the fixed layout was fitted to it, so a desktop font (qt6ct's, say)
 // does not reach them. Every property is set, so nothing comes from the platform font.
 QFont UiFont();
+
+// `font` with the installed Traditional Chinese faces after its own families, so its Han
+// characters take their Traditional forms whatever the locale; Latin keeps the font's face.
+QFont WithTraditionalForms(const QFont& font);

@@ -107,6 +107,7 @@ private slots:
     void folderProblem_data();
     void folderProblem();
     void problemBox();
+    void launcherOnUnwritableHome_data();
     void launcherOnUnwritableHome();
 };
 
@@ -290,9 +291,25 @@ void TestDesktop::problemBox() {
     QVERIFY(shown);
 }
 
-// The installed command on a home it cannot write: the program stops at its box (offscreen
-// no one can close it, so it still runs), says why on stderr, and writes nothing.
+void TestDesktop::launcherOnUnwritableHome_data() {
+    QTest::addColumn<bool>("xdgFile");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("reason");
+    for (const char* lang : {"C.UTF-8", "en_US.UTF-8"}) {
+        QTest::addRow("home read-only, LANG=%s", lang)
+            << false << QString::fromLatin1(lang) << QStringLiteral("沒有存取權限");
+        QTest::addRow("XDG_DATA_HOME a file, LANG=%s", lang)
+            << true << QString::fromLatin1(lang) << QStringLiteral("路徑中有一項不是資料夾");
+    }
+}
+
+// The installed command on a home it cannot write, or with XDG_DATA_HOME set to a file: the
+// program stops at its box (offscreen no one can close it, so it still runs), says why on
+// stderr in its own words whatever the locale, and writes nothing.
 void TestDesktop::launcherOnUnwritableHome() {
+    QFETCH(bool, xdgFile);
+    QFETCH(QString, lang);
+    QFETCH(QString, reason);
     QTemporaryDir tmp;
     QVERIFY(::chmod(QFile::encodeName(tmp.path()).constData(), 0755) == 0);
     QVERIFY(QDir(tmp.path()).mkpath(QStringLiteral("bin")));
@@ -316,6 +333,11 @@ void TestDesktop::launcherOnUnwritableHome() {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("HOME"), home);
     env.remove(QStringLiteral("XDG_DATA_HOME"));
+    const QString file = tmp.filePath(QStringLiteral("bin/vornix-desktop"));
+    if (xdgFile) env.insert(QStringLiteral("XDG_DATA_HOME"), file);
+    env.insert(QStringLiteral("LANG"), lang);
+    env.insert(QStringLiteral("LC_ALL"), lang);
+    env.insert(QStringLiteral("LOCPATH"), QStringLiteral(VX_LOCALE_DIR));
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(tmp.path());
     if (::geteuid() == 0) process.setChildProcessModifier([] { DropToNobody(); });
@@ -327,11 +349,9 @@ void TestDesktop::launcherOnUnwritableHome() {
     process.waitForFinished();
     const QString said = QString::fromLocal8Bit(process.readAllStandardError());
     QVERIFY2(atItsBox, qPrintable(said));
-    // The reason in the system's words, which Qt's own translation puts into Chinese.
-    const QString line = QStringLiteral("vornix: %1/.local/share/vornix: ").arg(home);
+    const QString line = QStringLiteral("vornix: %1/vornix: %2\n")
+                             .arg(xdgFile ? file : home + QStringLiteral("/.local/share"), reason);
     QVERIFY2(said.contains(line), qPrintable(said));
-    QVERIFY2(!said.section(line, 1).section(QLatin1Char('\n'), 0, 0).trimmed().isEmpty(),
-             qPrintable(said));
     QCOMPARE(QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList());
     QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's context menu and shortcuts, the export, the saved charts and the history
 // window, driven through the real windows.
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
@@ -20,6 +21,8 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "chart/widgets/ChartFile.h"
 #include "chart/widgets/ChartPicture.h"
 #include "chart/widgets/ChartSurface.h"
@@ -29,6 +32,9 @@
 #include "mainwindow/frmVorn.h"
 #include "settings/Star.h"
 #include "support/GuiTest.h"
+#include "widgets/SaveDialog.h"
+
+#include <unistd.h>
 
 using TestFiles::ReadFile;
 
@@ -97,12 +103,16 @@ private slots:
     void ctrlHOpensOneHistoryWindow();
     void exportWritesTheHistoryAsItIs();
     void exportFailures();
+    void exportTakesTheHistoryAtTheSave();
+    void exportOntoWhatIsNoFile_data();
+    void exportOntoWhatIsNoFile();
     void saveChartOnlyAfterDrawing();
     void historyWindowRangesAndFigures();
     void historyTableCopiesTsv();
     void historyFollowsARecording();
     void historyTakesNewSettings();
     void historyUnreadableOrEmpty();
+    void historyOfNoWeighingRefused();
     void historyChartSaved();
     void historyWindowStandsAlone();
     void historyKeys_data();
@@ -110,6 +120,10 @@ private slots:
     void historyFiguresReadAndTold();
     void historyErrorShownOnceAndReadable();
     void historyChartFocusAndEdges();
+    void saveFolders();
+    void fileDialogInChinese();
+    void noSaveOntoOwnFiles_data();
+    void noSaveOntoOwnFiles();
 
 private:
     template <typename T>
@@ -266,9 +280,10 @@ void TestHistory::exportWritesTheHistoryAsItIs() {
     QCOMPARE(ReadFile(target), ReadFile(kHistoryFile));
     QCOMPARE(QFileInfo(m_dialog->Proposed).fileName(),
              QStringLiteral("vornix-history-2026-12-25.csv"));
+    // The documents folder where there is one, else home (see saveFolders).
+    const QFileInfo documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     QCOMPARE(QFileInfo(m_dialog->Proposed).absolutePath(),
-             QFileInfo(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                 .absoluteFilePath());
+             documents.isDir() ? documents.absoluteFilePath() : QDir::homePath());
     QVERIFY(m_dialog->Filter.contains(QStringLiteral("*.csv")));
 
     // Cancelled: nothing written.
@@ -300,6 +315,82 @@ void TestHistory::exportFailures() {
     m_window->Menu()->ExportAction()->trigger();
     QCOMPARE(m_dialog->Asked, 0);
     QCOMPARE(m_dialog->Warnings, QStringList{QStringLiteral("目前尚無任何歷史紀錄可匯出!!")});
+}
+
+// The dialog stays open as long as the user likes; a sync client that changes the history
+// meanwhile must not be undone by an export of what was there when the dialog opened.
+void TestHistory::exportTakesTheHistoryAtTheSave() {
+    const QString target = m_dir->File(QStringLiteral("out.csv"));
+    const QByteArray synced =
+        "date,height_cm,weight_kg,log\r\n2026-12-20,160,53.5,1\r\n2026-12-24,160,53.1,1\r\n";
+    SaveDialog dialog = Preset(m_dialog, target);
+    const auto ask = dialog.AskName;
+    dialog.AskName = [&, ask](QWidget* parent, const QString& caption, const QString& proposed,
+                              const QString& filter, QString* chosen) {
+        // Written while the dialog is open, as a sync client would.
+        if (!TestFiles::WriteFile(kHistoryFile, synced)) qFatal("cannot write the history");
+        return ask(parent, caption, proposed, filter, chosen);
+    };
+    m_window->Menu()->Dialog = dialog;
+    m_window->Menu()->ExportAction()->trigger();
+    QCOMPARE(m_dialog->Asked, 1);
+    QCOMPARE(m_dialog->Warnings, QStringList());
+    QCOMPARE(ReadFile(target), synced);
+
+    // A history that went bad meanwhile is said so, and nothing is written.
+    QFile::remove(target);
+    m_dialog->Asked = 0;
+    dialog.AskName = [&, ask](QWidget* parent, const QString& caption, const QString& proposed,
+                              const QString& filter, QString* chosen) {
+        if (!TestFiles::WriteFile(kHistoryFile, "date,height_cm,weight_kg,log\r\nrubbish\r\n"))
+            qFatal("cannot write the history");
+        return ask(parent, caption, proposed, filter, chosen);
+    };
+    m_window->Menu()->Dialog = dialog;
+    m_window->Menu()->ExportAction()->trigger();
+    QCOMPARE(m_dialog->Asked, 1);
+    QCOMPARE(m_dialog->Warnings.size(), 1);
+    QVERIFY2(m_dialog->Warnings[0].startsWith(
+                 QStringLiteral("無法讀取歷史紀錄檔 hwhistory.csv，紀錄未匯出!!\r\n原因：第 2 行")),
+             qPrintable(m_dialog->Warnings[0]));
+    QVERIFY(!QFile::exists(target));
+}
+
+void TestHistory::exportOntoWhatIsNoFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");  // "@" the test's folder
+    QTest::newRow("FIFO") << "fifo" << QStringLiteral("out.csv 不是一般檔案");
+    QTest::newRow("folder") << "folder" << QStringLiteral("out.csv 不是一般檔案");
+    QTest::newRow("link to an unplugged drive")
+        << "dangling" << QStringLiteral("連結的目標 @/usb/out.csv 不存在");
+    QTest::newRow("link loop") << "loop" << QStringLiteral("連結形成迴圈或層數過多");
+    QTest::newRow("read-only file")
+        << "read-only" << QStringLiteral("out.csv 已設為唯讀，不會被取代");
+}
+
+// Each refusal gives its real reason after 「原因：」, and what was there stays.
+void TestHistory::exportOntoWhatIsNoFile() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    reason.replace(QLatin1Char('@'), QDir::currentPath());
+    const QString target = m_dir->File(QStringLiteral("out.csv"));
+    const QByteArray native = QFile::encodeName(target);
+    if (kind == "fifo") QVERIFY(::mkfifo(native.constData(), 0600) == 0);
+    if (kind == "folder") QVERIFY(QDir().mkdir(target));
+    if (kind == "dangling")
+        QVERIFY(QFile::link(m_dir->File(QStringLiteral("usb/out.csv")), target));
+    if (kind == "loop") QVERIFY(QFile::link(QStringLiteral("out.csv"), target));
+    if (kind == "read-only") {
+        QVERIFY(TestFiles::WriteFile(target, "mine"));
+        QVERIFY(::chmod(native.constData(), 0444) == 0);
+    }
+    m_window->Menu()->Dialog = Preset(m_dialog, target);
+    m_window->Menu()->ExportAction()->trigger();
+    QCOMPARE(m_dialog->Warnings,
+             QStringList{QStringLiteral("無法寫入 out.csv，紀錄未匯出!!\r\n原因：") + reason});
+    if (kind == "read-only") QCOMPARE(ReadFile(target), QByteArray("mine"));
+    if (kind == "fifo") QVERIFY(QFileInfo(target).isFile() == false);
+    QVERIFY(!QFileInfo::exists(m_dir->File(QStringLiteral("usb"))));
 }
 
 void TestHistory::saveChartOnlyAfterDrawing() {
@@ -510,6 +601,37 @@ void TestHistory::historyUnreadableOrEmpty() {
     QVERIFY(!GuiTest::Control<QComboBox>(w, "cboLog")->isVisible());
 }
 
+// A weight of 2^53 kg with neither limit mode: Ctrl+H names the line at once instead of
+// stepping weight ticks that no longer change; so with every value outside the bounds.
+void TestHistory::historyOfNoWeighingRefused() {
+    const auto restore = qScopeGuard([kept = Star::Live()] { Star::Live() = kept; });
+    Star::Live().Normal = "X";
+    const struct {
+        const char* Line;
+        const char* Problem;
+    } cases[] = {
+        {"2026-12-20,170,9007199254740992,1", "第 3 行的體重不在 1 至 500 公斤之間"},
+        {"2026-12-20,170,0,1", "第 3 行的體重不在 1 至 500 公斤之間"},
+        {"2026-12-20,170,99999,1", "第 3 行的體重不在 1 至 500 公斤之間"},
+        {"2026-12-20,17,62,1", "第 3 行的身高不在 50 至 300 公分之間"},
+    };
+    for (const auto& c : cases) {
+        QVERIFY(TestFiles::WriteFile(
+            kHistoryFile, QByteArray("date,height_cm,weight_kg,log\r\n2026-12-19,170,62,1\r\n") +
+                              c.Line + "\r\n"));
+        QElapsedTimer clock;
+        clock.start();
+        frmHistory* w = OpenHistory();
+        QVERIFY(w);
+        w->Reload();
+        QVERIFY(clock.elapsed() < 1000);
+        auto* message = GuiTest::Control<QLabel>(w, "lblMessage");
+        QVERIFY(message->isVisible());
+        QVERIFY2(message->text().contains(QString::fromUtf8(c.Problem)),
+                 qPrintable(message->text()));
+    }
+}
+
 void TestHistory::historyChartSaved() {
     ChartFile::ModuleFolders().prepend(QStringLiteral(VX_MODULE_DIR));
     m_window->Menu()->Dialog = Preset(m_dialog, m_dir->File(QStringLiteral("history.png")));
@@ -711,6 +833,151 @@ void TestHistory::historyChartFocusAndEdges() {
             }
         }
     }
+}
+
+// The dialogs open in the documents folder, or home without one; never in the data folder
+// nor a hidden one; and where the user last saved, while that folder is there.
+void TestHistory::saveFolders() {
+    const QByteArray home = qgetenv("HOME");
+    QTemporaryDir fakeHome;
+    qputenv("HOME", QFile::encodeName(fakeHome.path()));
+    const auto restore = qScopeGuard([&home] { qputenv("HOME", home); });
+    const QString homePath = QFileInfo(fakeHome.path()).canonicalFilePath();
+    const auto proposedFolder = [this] {
+        m_dialog->Proposed.clear();
+        m_window->Menu()->ExportAction()->trigger();
+        return QFileInfo(QFileInfo(m_dialog->Proposed).absolutePath()).canonicalFilePath();
+    };
+    m_window->Menu()->Dialog = Preset(m_dialog, QString());
+
+    // No ~/Documents: home, not the data folder the program runs in.
+    QCOMPARE(proposedFolder(), homePath);
+    QVERIFY(QDir(fakeHome.path()).mkdir(QStringLiteral("Documents")));
+    QCOMPARE(proposedFolder(), homePath + QStringLiteral("/Documents"));
+
+    // Started with --desktop: the data folder is hidden, the dialogs open elsewhere.
+    const QString hidden = fakeHome.filePath(QStringLiteral(".local/share/vornix"));
+    QVERIFY(QDir().mkpath(hidden));
+    QVERIFY(QFile::copy(kHistoryFile, hidden + QStringLiteral("/") + kHistoryFile));
+    const QString data = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(hidden));
+    QCOMPARE(proposedFolder(), homePath + QStringLiteral("/Documents"));
+
+    // The folder saved in last, kept across windows in the user's configuration folder.
+    const QString chosen = fakeHome.filePath(QStringLiteral("exports"));
+    QVERIFY(QDir().mkpath(chosen));
+    m_window->Menu()->Dialog = Preset(m_dialog, chosen + QStringLiteral("/out.csv"));
+    m_window->Menu()->ExportAction()->trigger();
+    QVERIFY(QFile::exists(chosen + QStringLiteral("/out.csv")));
+    QVERIFY(QFile::exists(SaveFolderSettingsPath()));
+    QVERIFY(!ReadFile(SaveFolderSettingsPath()).isEmpty());
+    QVERIFY(!QFile::exists(QStringLiteral("vxset.ini")) ||
+            !ReadFile(QStringLiteral("vxset.ini")).contains("exports"));
+    m_window->Menu()->Dialog = Preset(m_dialog, QString());
+    QCOMPARE(proposedFolder(), QFileInfo(chosen).canonicalFilePath());
+    // A remembered folder that is gone, hidden or the data folder is passed over.
+    QVERIFY(QDir(chosen).removeRecursively());
+    QCOMPARE(proposedFolder(), homePath + QStringLiteral("/Documents"));
+    m_window->Menu()->Dialog = Preset(m_dialog, hidden + QStringLiteral("/copy.csv"));
+    m_window->Menu()->ExportAction()->trigger();
+    m_window->Menu()->Dialog = Preset(m_dialog, QString());
+    QCOMPARE(proposedFolder(), homePath + QStringLiteral("/Documents"));
+    QVERIFY(QDir::setCurrent(data));
+}
+
+// Under C.UTF-8 the platform's file dialog wrote "703 bytes", "CSV document" and "2 Jan 2027".
+void TestHistory::fileDialogInChinese() {
+    const QByteArray home = qgetenv("HOME");
+    QTemporaryDir fakeHome;
+    qputenv("HOME", QFile::encodeName(fakeHome.path()));
+    const auto restore = qScopeGuard([&home] { qputenv("HOME", home); });
+    QVERIFY(
+        TestFiles::WriteFile(fakeHome.filePath(QStringLiteral("old.csv")), QByteArray(703, 'x')));
+    QFile::setPermissions(fakeHome.filePath(QStringLiteral("old.csv")),
+                          QFile::ReadOwner | QFile::WriteOwner);
+    const QDateTime stamp(QDate(2027, 1, 2), QTime(9, 5));
+    {
+        QFile f(fakeHome.filePath(QStringLiteral("old.csv")));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    QStringList row;
+    GuiTest::OnNextModal([&row](QWidget* dialog) {
+        auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+        QVERIFY(view);
+        QAbstractItemModel* model = view->model();
+        QModelIndex file;
+        QTRY_VERIFY((file =
+                         [model, view] {
+                             for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+                                 const QModelIndex i = model->index(r, 0, view->rootIndex());
+                                 if (i.data().toString() == QLatin1String("old.csv")) return i;
+                             }
+                             return QModelIndex();
+                         }())
+                        .isValid());
+        for (int c = 0; c < 4; ++c) row << file.siblingAtColumn(c).data().toString();
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    m_window->Menu()->Dialog = SaveDialog::Standard();
+    m_window->Menu()->ExportAction()->trigger();
+    QCOMPARE(row.size(), 4);
+    QCOMPARE(row[1], QStringLiteral("703 位元組"));
+    QVERIFY2(row[2].contains(QLatin1String("CSV")) && !row[2].contains(QLatin1String("document")),
+             qPrintable(row[2]));
+    QCOMPARE(row[3], QStringLiteral("2027/01/02 09:05"));
+}
+
+void TestHistory::noSaveOntoOwnFiles_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("target");  // relative to the data folder
+    QTest::newRow("export onto hwdata.csv") << "export"
+                                            << "hwdata.csv";
+    QTest::newRow("export onto hwhistory.csv") << "export"
+                                               << "hwhistory.csv";
+    QTest::newRow("export through a link") << "export"
+                                           << "link/hwdata.csv";
+    QTest::newRow("export onto a hard link") << "export"
+                                             << "other/hard.csv";
+    QTest::newRow("chart as vxset.ini, not yet there") << "chart"
+                                                       << "vxset.ini";
+    QTest::newRow("history chart onto hwdata.csv") << "history chart"
+                                                   << "./hwdata.csv";
+}
+
+// An export confirmed at "已存在。是否取代？" onto hwdata.csv would leave a log that no
+// recording reads again: refused, and every data file stays as it was.
+void TestHistory::noSaveOntoOwnFiles() {
+    QFETCH(QString, what);
+    QFETCH(QString, target);
+    QVERIFY(QFile::link(QDir::currentPath(), QStringLiteral("link")));
+    QVERIFY(QDir().mkdir(QStringLiteral("other")));
+    QCOMPARE(::link("hwdata.csv", "other/hard.csv"), 0);
+    const QByteArray log = ReadFile(kWeightLogFile);
+    const QByteArray history = ReadFile(kHistoryFile);
+    const QString path = QDir::current().filePath(target);
+    m_window->Menu()->Dialog = Preset(m_dialog, path);
+    if (what == QLatin1String("export")) {
+        m_window->Menu()->ExportAction()->trigger();
+    } else if (what == QLatin1String("chart")) {
+        QTest::mouseClick(Child<QPushButton>("cmdAns"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>("cmdLoad"), Qt::LeftButton);
+        QVERIFY(m_window->Menu()->SaveChartAction()->isEnabled());
+        m_window->Menu()->SaveChartAction()->trigger();
+    } else {
+        frmHistory* w = OpenHistory();
+        QVERIFY(w);
+        w->Dialog = Preset(m_dialog, path);
+        w->SaveChart();
+    }
+    QCOMPARE(m_dialog->Asked, 1);
+    QCOMPARE(m_dialog->Warnings.size(), 1);
+    QVERIFY2(m_dialog->Warnings[0].contains(QStringLiteral("是本程式自己的資料檔，不能被取代!!")),
+             qPrintable(m_dialog->Warnings[0]));
+    QCOMPARE(ReadFile(kWeightLogFile), log);
+    QCOMPARE(ReadFile(kHistoryFile), history);
+    QVERIFY(!QFile::exists(QStringLiteral("vxset.ini")) ||
+            !ReadFile(QStringLiteral("vxset.ini")).startsWith("\x89PNG"));
 }
 
 VX_GUI_TEST_MAIN(TestHistory)

@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The windows on a 1280 x 800 screen at scale 2: ctest gives this test such a screen
 // (QT_SCALE_FACTOR=2 and an offscreen screen of that size), 640 x 400 logical pixels, on
-// which the fixed start position leaves the bottom of the window off the screen.
+// which the fixed start position leaves the bottom of the window off the screen; and once
+// more on 1280 x 720 at scale 2 (640 x 360), where the save dialog was taller than the screen.
 
 #include <QtTest>
 
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <memory>
 
+#include "mainwindow/MainMenu.h"
 #include "mainwindow/frmVorn.h"
 #include "support/GuiTest.h"
 
@@ -17,11 +23,12 @@ class TestSmallScreen : public QObject {
 private slots:
     void initTestCase();
     void windowAndDialogLieWithinTheScreen();
+    void saveDialogLiesWithinTheScreen();
 };
 
 void TestSmallScreen::initTestCase() {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    if (area.size() != QSize(640, 400)) {
+    if (area.size() != QSize(640, 400) && area.size() != QSize(640, 360)) {
         QSKIP(qPrintable(QStringLiteral("needs the 1280 x 800 screen at scale 2 that ctest sets "
                                         "up; this screen is %1 x %2 logical pixels")
                              .arg(area.width())
@@ -68,6 +75,42 @@ void TestSmallScreen::windowAndDialogLieWithinTheScreen() {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // "取消"
     });
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdSet")), Qt::LeftButton);
+    QVERIFY(opened);
+}
+
+// The export's dialog, the platform's own: its name box, its type list and its buttons
+// within reach.
+void TestSmallScreen::saveDialogLiesWithinTheScreen() {
+    GuiTest::ScopedCurrentDir dir;
+    QVERIFY(
+        QFile::copy(QStringLiteral(VX_TEST_DATA "/history.csv"), QStringLiteral("hwhistory.csv")));
+    frmVorn window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const QRect area = window.screen()->availableGeometry();
+    bool opened = false;
+    GuiTest::OnNextModal([&](QWidget* dialog) {
+        opened = true;
+        QVERIFY(qobject_cast<QFileDialog*>(dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        const QRect box = dialog->frameGeometry();
+        QVERIFY2(area.contains(box), qPrintable(QStringLiteral("dialog at %1,%2 %3x%4")
+                                                    .arg(box.left())
+                                                    .arg(box.top())
+                                                    .arg(box.width())
+                                                    .arg(box.height())));
+        for (QWidget* w :
+             {static_cast<QWidget*>(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))),
+              static_cast<QWidget*>(dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))),
+              static_cast<QWidget*>(dialog->findChild<QDialogButtonBox*>())}) {
+            QVERIFY(w);
+            const QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
+            QVERIFY2(area.contains(r) && w->isVisible() && w->height() > 0,
+                     qPrintable(w->objectName()));
+        }
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    window.Menu()->ExportAction()->trigger();
     QVERIFY(opened);
 }
 

@@ -8,15 +8,21 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QGlyphRun>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRawFont>
 #include <QStyleFactory>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <memory>
 
 #include "mainwindow/frmVorn.h"
@@ -138,6 +144,8 @@ private slots:
     void captionsWhole_data();
     void captionsWhole();
     void noDesktopFont();
+    void traditionalForms_data();
+    void traditionalForms();
 
 private:
     QWidget* Window(bool dialog) {
@@ -309,6 +317,50 @@ void TestThemes::noDesktopFont() {
                                     .arg(w->objectName(), f.family())
                                     .arg(f.pointSizeF())));
         }
+    }
+}
+
+void TestThemes::traditionalForms_data() {
+    QTest::addColumn<QString>("what");
+    for (const char* what : {"menu", "message box", "file dialog", "settings caption"}) {
+        QTest::newRow(what) << QString::fromLatin1(what);
+    }
+}
+
+// Under C.UTF-8 (as ctest runs this) fontconfig gives Han characters a Japanese face, whose 糸,
+// 錄 and 說 differ from the Traditional forms; every control and dialog takes a Traditional one.
+void TestThemes::traditionalForms() {
+    QFETCH(QString, what);
+    std::unique_ptr<QWidget> made;
+    QWidget* w = nullptr;
+    if (what == QLatin1String("menu")) {
+        made = std::make_unique<QMenu>();
+    } else if (what == QLatin1String("message box")) {
+        made = std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("說明"),
+                                             QStringLiteral("紀錄"));
+    } else if (what == QLatin1String("file dialog")) {
+        auto dialog = std::make_unique<QFileDialog>();
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        made = std::move(dialog);
+    } else {
+        w = GuiTest::Control<QWidget>(m_dialog.get(), "lblR");
+    }
+    if (made) {
+        made->ensurePolished();
+        w = made.get();
+    }
+    QTextLayout layout(QStringLiteral("糸錄說"), w->font());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    QVERIFY(!runs.isEmpty());
+    for (const QGlyphRun& run : runs) {
+        const QString face = run.rawFont().familyName();
+        const bool traditional =
+            face.contains(QLatin1String(" TC")) || face.contains(QLatin1String(" TW")) ||
+            face.contains(QStringLiteral("明體")) || face == QLatin1String("PMingLiU");
+        QVERIFY2(traditional, qPrintable(QStringLiteral("%1: %2").arg(what, face)));
     }
 }
 

@@ -79,6 +79,8 @@ private slots:
     void geometryBand();
     void dateTicks_data();
     void dateTicks();
+    void ticksBounded_data();
+    void ticksBounded();
     void drawing();
     void axisTextReads_data();
     void axisTextReads();
@@ -295,6 +297,57 @@ void tst_HistoryView::dateTicks() {
         QVERIFY(ticks[i].At - ticks[i - 1].At >= 800);  // labels never crowd
     }
     for (const HistoryChart::Tick& t : ticks) QVERIFY(t.At >= g.Left() && t.At <= g.Right());
+}
+
+void tst_HistoryView::ticksBounded_data() {
+    QTest::addColumn<float>("weight");
+    QTest::addColumn<double>("upper");  // custom limits when not 0
+    QTest::addColumn<double>("lower");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<int>("days");
+    // One entry of 2^53 and no limits: the band is 2^53 - 1 to 2^53 + 1, where adding 1 to a
+    // double no longer changes it.
+    QTest::newRow("2^53 kg") << 9007199254740992.0f << 0.0 << 0.0 << 10000.0 << 3000.0 << 1;
+    QTest::newRow("3e38 kg") << 3e38f << 0.0 << 0.0 << 10000.0 << 3000.0 << 1;
+    QTest::newRow("limits of 1e300") << 60.0f << 1e300 << -1e300 << 10000.0 << 3000.0 << 30;
+    QTest::newRow("limits 2^53 apart")
+        << 60.0f << 9007199254740992.0 << 0.0 << 10000.0 << 3000.0 << 30;
+    QTest::newRow("a surface 1e12 twips tall") << 60.0f << 0.0 << 0.0 << 10000.0 << 1e12 << 30;
+    QTest::newRow("a surface 1e300 twips wide") << 60.0f << 0.0 << 0.0 << 1e300 << 3000.0 << 3000;
+    QTest::newRow("an infinite surface")
+        << 60.0f << 0.0 << 0.0 << std::numeric_limits<double>::infinity()
+        << std::numeric_limits<double>::infinity() << 400;
+}
+
+// However large the values or the surface, the ticks are counted: a few, each in its place,
+// no label twice.
+void tst_HistoryView::ticksBounded() {
+    QFETCH(float, weight);
+    QFETCH(double, upper);
+    QFETCH(double, lower);
+    QFETCH(double, width);
+    QFETCH(double, height);
+    QFETCH(int, days);
+    std::vector<HistoryEntry> entries;
+    for (int d = 0; d < days; ++d) entries.push_back({kStart.addDays(d), 170, weight, 1});
+    HistoryChart::Limits limits;
+    limits.Custom = upper != 0;
+    limits.Upper = upper;
+    limits.Lower = lower;
+    const HistoryChart::Geometry g(width, height, Select(entries, Range::All), limits);
+    const auto weights = g.WeightTicks();
+    const auto dates = g.DateTicks();
+    QVERIFY(weights.size() <= std::size_t(HistoryChart::kMaxTicks) + 1);
+    QVERIFY(dates.size() <= std::size_t(HistoryChart::kMaxTicks) + 1);
+    QSet<QString> labels;
+    for (const HistoryChart::Tick& t : weights) {
+        QVERIFY2(!labels.contains(t.Label), qPrintable(t.Label));
+        labels.insert(t.Label);
+    }
+    for (std::size_t i = 1; i < dates.size() && std::isfinite(width); ++i) {
+        QVERIFY(dates[i].At > dates[i - 1].At);
+    }
 }
 
 void tst_HistoryView::drawing() {

@@ -3,6 +3,10 @@
 // injected faults, kill them, or run two at once.
 //   vx_filetool record HEIGHT WEIGHT YYYY/MM/DD   the "資料列管" click; prints what it shows
 //   vx_filetool save-settings UPLINE              the settings OK; prints saved or refused
+//   vx_filetool save FILE TEXT                    a save through SafeFile; prints saved or why
+//   vx_filetool delete YYYY-MM-DD LOG             deletes that entry from the record as the
+//                                                 history window does; prints changed or the
+//                                                 box's text
 //   vx_filetool claim                             claims the current folder as the program's
 //                                                 start does; prints the result and, when
 //                                                 claimed, holds it until stdin closes
@@ -15,8 +19,10 @@
 #include <QDate>
 
 #include "common/DataFolder.h"
+#include "common/SafeFile.h"
 #include "settings/Star.h"
 #include "weightlog/DataFiles.h"
+#include "weightlog/RecordChange.h"
 #include "weightlog/RecordCommand.h"
 
 namespace {
@@ -57,6 +63,23 @@ int main(int argc, char* argv[]) {
         return Print(Star::SaveSettingsFile(s) ? QStringLiteral("saved")
                                                : QStringLiteral("refused"));
     }
+    if (command == QLatin1String("save") && args.size() == 3) {
+        const FileResult saved = SafeFile::WriteWhole(args[1], args[2].toUtf8());
+        return Print(saved ? QStringLiteral("saved") : FileProblemText(saved.Error()));
+    }
+    if (command == QLatin1String("delete") && args.size() == 3) {
+        const QDate date = QDate::fromString(args[1], Qt::ISODate);
+        const int log = args[2].toInt();
+        const RecordState state = LoadRecord();
+        std::vector<HistoryEntry> chosen;
+        for (const HistoryEntry& e : state.Entries) {
+            if (e.Date == date && e.Log == log) chosen.push_back(e);
+        }
+        if (chosen.empty()) return Print(QStringLiteral("no such entry"));
+        const RecordCommit commit =
+            CommitChange(HistoryChange::Delete(state.Entries, chosen).Change);
+        return Print(commit.Ok ? QStringLiteral("changed") : CommitProblemText(commit));
+    }
     if (command == QLatin1String("claim") && args.size() == 1) {
         DataFolder::Claim claim;
         const auto result = claim.Take(DataFiles());
@@ -70,6 +93,8 @@ int main(int argc, char* argv[]) {
         }
         return 0;
     }
-    std::fprintf(stderr, "usage: vx_filetool record H W DATE | save-settings UPLINE | claim\n");
+    std::fprintf(stderr,
+                 "usage: vx_filetool record H W DATE | save-settings UPLINE | delete DATE LOG | "
+                 "save FILE TEXT | claim\n");
     return 2;
 }

@@ -10,10 +10,12 @@
 
 #include "ReliabilitySupport.h"
 #include "common/DataFolder.h"
+#include "common/FileError.h"
 #include "common/SafeFile.h"
 #include "history/HistoryFile.h"
 #include "settings/Star.h"
 #include "weightlog/DataFiles.h"
+#include "weightlog/RecordChange.h"
 #include "weightlog/RecordCommand.h"
 #include "weightlog/WeightLog.h"
 
@@ -131,6 +133,8 @@ private slots:
     void ownerAndModeKept();
     void ownerNotAllowed();
     void historySyncFailed();
+    void changeSyncFailed_data();
+    void changeSyncFailed();
     void newLogMissedByTheHistory_data();
     void newLogMissedByTheHistory();
     void newLogWaitsForTheHistory();
@@ -444,6 +448,57 @@ void TestSaveSync::historySyncFailed() {
     QCOMPARE(next.Output, kRecorded);
     QCOMPARE(ReadFile(dir.filePath(kHistoryFile)),
              history + "2024-03-31,170,62,1\r\n2024-04-01,170,61,1\r\n");
+}
+
+// A change saves hwhistory.csv, then hwdata.csv: whichever sync fails, both files stay as
+// they were, and the box names the file. Only when even putting the history back fails does
+// the box say that it changed.
+void TestSaveSync::changeSyncFailed_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<bool>("historyKept");
+    const QString reason =
+        QStringLiteral("\n原因：") + FileProblemText(FileError::FromErrno(EIO, {}));
+    QTest::newRow("hwhistory.csv's save")
+        << "VX_FAIL_FDATASYNC" << QStringLiteral("無法儲存 hwhistory.csv，紀錄未變更!!") + reason
+        << true;
+    QTest::newRow("hwdata.csv's save, the history put back")
+        << "VX_FAIL_FDATASYNC_ONLY=1"
+        << QStringLiteral("無法儲存 hwdata.csv，紀錄未變更!!") + reason << true;
+    QTest::newRow("hwdata.csv's save and the putting back")
+        << "VX_FAIL_FDATASYNC_AFTER=1"
+        << QStringLiteral("無法儲存 hwdata.csv，且 hwhistory.csv 已變更而無法還原!!") + reason
+        << false;
+}
+
+void TestSaveSync::changeSyncFailed() {
+    QFETCH(QString, fault);
+    QFETCH(QString, output);
+    QFETCH(bool, historyKept);
+    QTemporaryDir dir;
+    const QByteArray log =
+        DaysLogFile({{"2024/03/31", "170", "26.2"}, {"2024/03/30", "170", "61.5"}});
+    QVERIFY(WriteFile(dir.filePath(kWeightLogFile), log));
+    const QByteArray history =
+        "date,height_cm,weight_kg,log\r\n2024-03-30,170,61.5,1\r\n2024-03-31,170,26.2,1\r\n";
+    QVERIFY(WriteFile(dir.filePath(kHistoryFile), history));
+    const QStringList del{QStringLiteral("delete"), QStringLiteral("2024-03-31"),
+                          QStringLiteral("1")};
+
+    for (bool named : {false, true}) {
+        const ToolRun failed = RunTool(dir.path(), del, WithTemporary(named, fault));
+        QVERIFY2(failed.Injected.contains("fdatasync"), "no sync failed");
+        QCOMPARE(failed.Output, output);
+        QCOMPARE(ReadFile(dir.filePath(kWeightLogFile)), log);
+        if (historyKept) QCOMPARE(ReadFile(dir.filePath(kHistoryFile)), history);
+        QCOMPARE(Leftovers(dir.path(), kWeightLogFile), QStringList{kHistoryFile});
+        QVERIFY(WriteFile(dir.filePath(kHistoryFile), history));
+    }
+    QCOMPARE(RunTool(dir.path(), del).Output, QStringLiteral("changed"));
+    QCOMPARE(ReadFile(dir.filePath(kHistoryFile)),
+             QByteArray("date,height_cm,weight_kg,log\r\n2024-03-30,170,61.5,1\r\n"));
+    QVERIFY(
+        ReadFile(dir.filePath(kWeightLogFile)).startsWith("1,2024/03/30,170,61.5\r\n2,0,0,0\r\n"));
 }
 
 void TestSaveSync::newLogMissedByTheHistory_data() {

@@ -18,6 +18,7 @@
 #include <memory>
 #include "support/TestFiles.h"
 #include "widgets/Application.h"
+#include "widgets/SaveDialog.h"
 
 namespace GuiTest {
 
@@ -175,8 +176,11 @@ inline void PrepareEnvironment() {
 }
 
 // The application as the program sets it up (its look and Qt's Chinese texts), and the
-// watchdog.
+// watchdog; the dialogs' remembered folder in a private file.
 inline void SetUp(QApplication& app) {
+    // The save dialogs' last folder in a folder of the run's own, never the tester's.
+    static QTemporaryDir config;
+    SaveFolderSettingsPath() = config.filePath(QStringLiteral("vornix.conf"));
     UseDesignedLook();
     InstallTranslations(app);
     new ModalWatchdog(&app);

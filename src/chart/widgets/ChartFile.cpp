@@ -109,9 +109,8 @@ QString Save(const ChartPicture& picture, const QString& path, qreal screenRatio
 bool SaveAs(QWidget* parent, const ChartPicture& picture, const QString& proposedName,
             const QString& title, const SaveDialog& dialog) {
     QString filter;
-    const QString path =
-        dialog.AskName(parent, QStringLiteral("儲存圖表"), proposedName,
-                       QStringLiteral("PNG 圖片 (*.png);;SVG 圖片 (*.svg)"), &filter);
+    const QString path = dialog.Ask(parent, QStringLiteral("儲存圖表"), proposedName,
+                                    QStringLiteral("PNG 圖片 (*.png);;SVG 圖片 (*.svg)"), &filter);
     if (path.isEmpty()) return false;
     const qreal ratio = parent ? parent->devicePixelRatioF() : 1;
     const QString failure = Save(picture, path, ratio, title);

@@ -31,8 +31,8 @@ bool ExportHistory(QWidget* parent, const SaveDialog& dialog, const QDate& today
     }
     QString filter;
     const QString path =
-        dialog.AskName(parent, QStringLiteral("匯出歷史紀錄"), ExportProposedPath(today),
-                       QStringLiteral("CSV 檔案 (*.csv)"), &filter);
+        dialog.Ask(parent, QStringLiteral("匯出歷史紀錄"), ExportProposedPath(today),
+                   QStringLiteral("CSV 檔案 (*.csv)"), &filter);
     if (path.isEmpty()) return false;
     // Read again: while the dialog was open, a sync client or another copy may have changed
     // the history, and the export is of what it holds when the user confirms.
