@@ -329,9 +329,9 @@ void TestFaults::failedSave_data() {
 void TestFaults::failedSave() {
     QFETCH(int, fault);
     QFETCH(int, command);
-    if (fault == kReadOnlyFolder) VX_AS_NOBODY_WHEN_ROOT();
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    VX_AS_NOBODY_WHEN_ROOT(fault == kReadOnlyFolder, dir.path());
 
     QString result;
     if (fault == kDiskFull) {

@@ -2,21 +2,23 @@
 #pragma once
 
 // Permissions do not bind root, and CI runs the tests as root. A row about a read-only file
-// or folder then runs again in a child copy of the test program as the user nobody, whose
-// result is the row's: the row is tested everywhere, never skipped.
+// or folder then runs on in a child process as the user nobody, whose result is the row's:
+// the row is tested everywhere, never skipped.
+
+#include <cstdio>
 
 #include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QProcess>
+#include <QFile>
 #include <QString>
 #include <QTest>
 
 namespace Unprivileged {
 
 inline constexpr uid_t kNobody = 65534;
+inline constexpr gid_t kNogroup = 65534;
 
 // In a child before it runs anything: the user nobody, with no supplementary groups.
 inline void DropToNobody() {
@@ -25,50 +27,68 @@ inline void DropToNobody() {
     }
 }
 
-// The current test function and data row, run by this program as nobody. Empty when the row
-// passed there, else what went wrong, with the child's output.
-inline QString RunRowAsNobody() {
-    // A child still root would start another child, and so on.
-    if (qEnvironmentVariableIsSet("VX_AS_NOBODY")) return QStringLiteral("still root as nobody");
-    const QString function = QString::fromLatin1(QTest::currentTestFunction());
-    const QString tag = QString::fromUtf8(QTest::currentDataTag());
-    const QString row = tag.isEmpty() ? function : function + QLatin1Char(':') + tag;
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), QDir::tempPath());  // root's home is closed to nobody
-    env.insert(QStringLiteral("VX_AS_NOBODY"), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setWorkingDirectory(QDir::tempPath());
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.setChildProcessModifier([] { DropToNobody(); });
-    child.start(QCoreApplication::applicationFilePath(), {row});
-    if (!child.waitForFinished(120000)) return QStringLiteral("the row as nobody did not end");
-    const QString out = QString::fromUtf8(child.readAll());
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
-        return child.exitCode() == 120 ? QStringLiteral("could not become the user nobody")
-                                       : QStringLiteral("the row failed as nobody:\n") + out;
+// The rest of a test row as nobody. As root, Start forks: the child hands `folder` (the row's
+// scratch folder) to nobody, becomes nobody and goes on with the row; when the row's scope
+// ends, passed or failed, the child ends with that result. The parent waits for it. Not
+// root, or not `wanted`, nothing happens and the row goes on as it is.
+class Row {
+public:
+    static Row Start(bool wanted, const QString& folder) {
+        Row row;
+        if (!wanted || ::geteuid() != 0) return row;
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const pid_t pid = ::fork();
+        if (pid < 0) {
+            row.m_role = Role::Parent;  // m_passed stays false
+            return row;
+        }
+        if (pid == 0) {
+            row.m_role = Role::Child;
+            if (::chown(QFile::encodeName(folder).constData(), kNobody, kNogroup) != 0) {
+                ::_exit(121);
+            }
+            DropToNobody();
+            if (::geteuid() == 0) ::_exit(122);
+            return row;
+        }
+        row.m_role = Role::Parent;
+        int status = 0;
+        if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+            row.m_passed = WEXITSTATUS(status) == 0;
+        }
+        return row;
     }
-    // Passed, not skipped.
-    const QString passed = QStringLiteral("::%1(%2)").arg(function, tag);
-    const bool pass = out.split(QLatin1Char('\n'))
-                          .filter(QStringLiteral("PASS   : "))
-                          .join(QLatin1Char('\n'))
-                          .contains(tag.isEmpty() ? function : passed);
-    if (!pass || out.contains(QStringLiteral("SKIP   : "))) {
-        return QStringLiteral("the row did not pass as nobody:\n") + out;
+
+    Row(Row&& other) noexcept : m_role(other.m_role), m_passed(other.m_passed) {
+        other.m_role = Role::Here;
     }
-    return {};
-}
+    Row(const Row&) = delete;
+    Row& operator=(const Row&) = delete;
+    ~Row() {
+        if (m_role != Role::Child) return;
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::_exit(QTest::currentTestFailed() ? 1 : 0);
+    }
+
+    bool InParent() const { return m_role == Role::Parent; }
+    bool Passed() const { return m_passed; }
+
+private:
+    Row() = default;
+    enum class Role { Here, Parent, Child } m_role = Role::Here;
+    bool m_passed = false;
+};
 
 }  // namespace Unprivileged
 
-// At the start of a row that needs permissions to bind: as root, the row runs as nobody and
-// this returns from the test function with its result; otherwise the row goes on here.
-#define VX_AS_NOBODY_WHEN_ROOT()                                    \
-    do {                                                            \
-        if (::geteuid() == 0) {                                     \
-            const QString problem = Unprivileged::RunRowAsNobody(); \
-            QVERIFY2(problem.isEmpty(), qPrintable(problem));       \
-            return;                                                 \
-        }                                                           \
-    } while (false)
+// At the scope of the whole test function, after its scratch folder is made: when `wanted`
+// and root, the rest of the function runs as nobody in a child, and the parent takes the
+// child's result and returns.
+#define VX_AS_NOBODY_WHEN_ROOT(wanted, folder)                                          \
+    const Unprivileged::Row vxAsNobody = Unprivileged::Row::Start((wanted), (folder));  \
+    if (vxAsNobody.InParent()) {                                                        \
+        QVERIFY2(vxAsNobody.Passed(), "the row failed as the user nobody (see above)"); \
+        return;                                                                         \
+    }
