@@ -50,10 +50,12 @@ MainMenu::MainMenu(QWidget* window, ChartSurface* chart, QWidget* resultBox,
     OwnDataFiles() = DataFiles();
     m_history = make("actHistory", QStringLiteral("歷史紀錄…"), Qt::CTRL | Qt::Key_H);
     m_export = make("actExport", QStringLiteral("匯出歷史紀錄…"), Qt::CTRL | Qt::Key_E);
+    m_import = make("actImport", QStringLiteral("匯入紀錄…"), Qt::CTRL | Qt::Key_I);
     m_saveChart = make("actSaveChart", QStringLiteral("儲存圖表…"), Qt::CTRL | Qt::Key_S);
     m_saveChart->setEnabled(false);  // until "開始繪製" has drawn a chart
     connect(m_history, &QAction::triggered, this, &MainMenu::OpenHistory);
     connect(m_export, &QAction::triggered, this, &MainMenu::Export);
+    connect(m_import, &QAction::triggered, this, &MainMenu::Import);
     connect(m_saveChart, &QAction::triggered, this, &MainMenu::SaveChart);
     WatchAll();
 }
@@ -127,7 +129,7 @@ void MainMenu::Popup(const QPoint& globalPos) {
         m_menu = new QMenu(m_windowWidget);
         m_menu->setObjectName(QStringLiteral("MainMenu"));
         m_menu->setAccessibleName(QStringLiteral("功能表"));
-        m_menu->addActions({m_history, m_export, m_saveChart});
+        m_menu->addActions({m_history, m_export, m_import, m_saveChart});
     }
     m_menu->popup(globalPos);
 }
@@ -168,6 +170,7 @@ void MainMenu::OpenHistory() {
         m_window = new frmHistory(m_method, m_windowWidget->screen());
         m_window->setAttribute(Qt::WA_QuitOnClose, false);
         m_window->Dialog = Dialog;
+        m_window->ImportDialogs = ImportDialogs;
         m_window->Today = m_today;
         m_window->addActions(ProgramActions());
         m_window->installEventFilter(this);
@@ -191,6 +194,12 @@ void MainMenu::OpenHistory() {
 
 void MainMenu::Export() {
     ExportHistory(m_windowWidget, Dialog, m_today());
+}
+
+// In the history window, which shows the entries at once and whose Ctrl+Z undoes the import.
+void MainMenu::Import() {
+    OpenHistory();
+    m_window->ImportFile();
 }
 
 void MainMenu::SaveChart() {

@@ -9,6 +9,7 @@
 #include "common/Version.h"
 #include "mainwindow/DataFolderClaim.h"
 #include "mainwindow/DesktopFolder.h"
+#include "mainwindow/HistoryCommands.h"
 #include "mainwindow/PlatformChoice.h"
 #include "mainwindow/frmVorn.h"
 #include "widgets/Application.h"
@@ -44,7 +45,7 @@ void AcceptQtOptions(QCommandLineParser& parser) {
 
 // --help, --version and wrong arguments end the program here, before anything opens a display
 // or touches a file; otherwise the window starts.
-std::optional<int> HandleCommandLine(int& argc, char* argv[]) {
+std::optional<int> HandleCommandLine(int& argc, char* argv[], bool desktop) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
 
@@ -60,26 +61,110 @@ std::optional<int> HandleCommandLine(int& argc, char* argv[]) {
                                   QStringLiteral("Displays this help and exits."));
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Displays the version and exits."));
+    const QCommandLineOption import(
+        QStringLiteral("import"),
+        QStringLiteral("Imports the weights of FILE (a spreadsheet's CSV, another tracker's "
+                       "export, hwdata.csv or this program's export) into hwhistory.csv, "
+                       "without a window: each line not imported on standard error, a summary "
+                       "on standard output. Exit status 0 when something was imported or "
+                       "everything was already there, 1 when nothing could be."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption log(QStringLiteral("log"),
+                                 QStringLiteral("With --import: into log N (default: the current "
+                                                "log, or the file's own log column)."),
+                                 QStringLiteral("N"));
+    const QCommandLineOption newLog(QStringLiteral("new-log"),
+                                    QStringLiteral("With --import: into a new log."));
+    const QCommandLineOption height(
+        QStringLiteral("height"),
+        QStringLiteral("With --import: the height of entries without one, 135 to 210 (default: "
+                       "the log's newest height)."),
+        QStringLiteral("CM"));
+    const QCommandLineOption replace(
+        QStringLiteral("replace"),
+        QStringLiteral("With --import: a date recorded with another weight takes the file's "
+                       "weight (default: the recorded weight stays)."));
+    const QCommandLineOption dryRun(QStringLiteral("dry-run"),
+                                    QStringLiteral("With --import: reports, and writes nothing."));
+    const QCommandLineOption exportTo(
+        QStringLiteral("export"),
+        QStringLiteral("Writes the history in its plain form to FILE, as Ctrl+E does, without "
+                       "a window."),
+        QStringLiteral("FILE"));
     parser.addOption(help);
     parser.addOption(version);
+    for (const QCommandLineOption* o :
+         {&import, &log, &newLog, &height, &replace, &dryRun, &exportTo})
+        parser.addOption(*o);
     AcceptQtOptions(parser);
 
     const bool parsed = parser.parse(arguments);
+    const bool command = parsed && (parser.isSet(import) || parser.isSet(exportTo));
+    const bool importOnly =
+        parsed && (parser.isSet(log) || parser.isSet(newLog) || parser.isSet(height) ||
+                   parser.isSet(replace) || parser.isSet(dryRun));
     if (parsed && parser.positionalArguments().isEmpty() && !parser.isSet(help) &&
-        !parser.isSet(version)) {
+        !parser.isSet(version) && !command && !importOnly) {
         return std::nullopt;
     }
 
     // No platform plugin: only the executable's name in the usage line needs an application.
     QCoreApplication core(argc, argv);
     const QString name = QCoreApplication::applicationName();
-    if (!parsed || !parser.positionalArguments().isEmpty()) {
-        const QString error = parsed ? QStringLiteral("Unexpected argument '%1'.")
-                                           .arg(parser.positionalArguments().constFirst())
-                                     : parser.errorText();
+    QString error;
+    HistoryCommands::ImportOptions options;
+    if (!parsed) {
+        error = parser.errorText();
+    } else if (!parser.positionalArguments().isEmpty()) {
+        error = QStringLiteral("Unexpected argument '%1'.")
+                    .arg(parser.positionalArguments().constFirst());
+    } else if (parser.isSet(import) && parser.isSet(exportTo)) {
+        error = QStringLiteral("--import and --export cannot be given together.");
+    } else if (importOnly && !parser.isSet(import)) {
+        error = QStringLiteral(
+            "--log, --new-log, --height, --replace and --dry-run go with "
+            "--import.");
+    } else if (parser.isSet(log) && parser.isSet(newLog)) {
+        error = QStringLiteral("--log and --new-log cannot be given together.");
+    } else if (parser.values(import).size() > 1 || parser.values(exportTo).size() > 1 ||
+               parser.values(log).size() > 1 || parser.values(height).size() > 1) {
+        error = QStringLiteral("An option is given more than once.");
+    } else if (parser.isSet(import)) {
+        options.File = parser.value(import);
+        options.DryRun = parser.isSet(dryRun);
+        options.Choice.Replace = parser.isSet(replace);
+        if (parser.isSet(newLog)) options.Choice.Into = ImportChoice::Target::NewLog;
+        if (parser.isSet(log)) {
+            bool ok = false;
+            options.Choice.Log = parser.value(log).toInt(&ok);
+            options.Choice.Into = ImportChoice::Target::Log;
+            if (!ok || options.Choice.Log < 1)
+                error = QStringLiteral("--log takes a log number from 1.");
+        }
+        if (parser.isSet(height)) {
+            bool ok = false;
+            options.Choice.Height = parser.value(height).toDouble(&ok);
+            // The main window's bounds.
+            if (!ok || !(options.Choice.Height >= 135 && options.Choice.Height <= 210))
+                error = QStringLiteral("--height takes a height from 135 to 210 cm.");
+        }
+    }
+    if (!error.isEmpty()) {
         Print(stderr,
               QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(name, error));
         return kUsageError;
+    }
+    if (!parser.isSet(help) && !parser.isSet(version)) {
+        // Started as the menu's program would be: in the data folder.
+        if (desktop) {
+            if (const auto problem = DesktopFolder::Enter()) {
+                Print(stderr,
+                      QStringLiteral("%1: %2: %3\n").arg(name, problem->Folder, problem->Reason));
+                return 1;
+            }
+        }
+        if (parser.isSet(import)) return HistoryCommands::Import(options, QDate::currentDate());
+        return HistoryCommands::Export(parser.value(exportTo));
     }
     if (parser.isSet(help)) {
         Print(stdout, parser.helpText());
@@ -95,7 +180,8 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("vornix"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VORNIX_VERSION));
     const bool desktop = DesktopFolder::TakeOption(argc, argv);
-    if (const std::optional<int> exitCode = HandleCommandLine(argc, argv)) return *exitCode;
+    if (const std::optional<int> exitCode = HandleCommandLine(argc, argv, desktop))
+        return *exitCode;
 
     PreferX11(argc, argv);
     QApplication app(argc, argv);

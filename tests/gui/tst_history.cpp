@@ -188,14 +188,17 @@ void TestHistory::menuKeysOpenTheMenu() {
         QMenu* menu = AsMenu(popup);
         QVERIFY(menu);
         QCOMPARE(menu->objectName(), QStringLiteral("MainMenu"));
-        QCOMPARE(Texts(menu), (QStringList{"歷史紀錄…", "匯出歷史紀錄…", "儲存圖表…"}));
+        QCOMPARE(Texts(menu),
+                 (QStringList{"歷史紀錄…", "匯出歷史紀錄…", "匯入紀錄…", "儲存圖表…"}));
         const QList<QAction*> actions = menu->actions();
         QCOMPARE(actions[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
         QCOMPARE(actions[1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
-        QCOMPARE(actions[2]->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+        QCOMPARE(actions[2]->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
+        QCOMPARE(actions[3]->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
         QVERIFY(actions[0]->isEnabled());
         QVERIFY(actions[1]->isEnabled());
-        QVERIFY(!actions[2]->isEnabled());  // nothing drawn yet
+        QVERIFY(actions[2]->isEnabled());
+        QVERIFY(!actions[3]->isEnabled());  // nothing drawn yet
         seen = true;
         popup->close();
     });

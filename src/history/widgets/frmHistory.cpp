@@ -3,10 +3,12 @@
 
 #include <algorithm>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -23,6 +25,7 @@
 #include "common/NumberText.h"
 #include "history/widgets/HistoryChartView.h"
 #include "settings/Star.h"
+#include "weightlog/RecordChange.h"
 #include "widgets/Announcer.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
@@ -170,6 +173,10 @@ void frmHistory::BuildControls() {
     // Qt 6.4 tells a screen reader nothing of a list's new choice; the news says it.
     m_announcer = new Announcer(this);
     m_announcer->setObjectName(QStringLiteral("historyNews"));
+    m_announcer->setAccessibleName(windowTitle());
+    // The lists the two drop-downs open, named as the drop-downs are.
+    cboRange->view()->setAccessibleName(QStringLiteral("範圍清單"));
+    cboLog->view()->setAccessibleName(QStringLiteral("紀錄檔清單"));
     connect(cboRange, &QComboBox::currentIndexChanged, this, [this] { ShowChoiceAndTell(); });
     connect(chkTrend, &QCheckBox::toggled, this, [this] { ShowChoiceAndTell(); });
     connect(cboLog, &QComboBox::activated, this, [this](int index) {
@@ -319,6 +326,17 @@ bool frmHistory::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void frmHistory::ImportFile() {
+    const QString folder = QFileInfo(m_path).path();
+    const QString logPath =
+        folder == QStringLiteral(".") ? kWeightLogFile : folder + QLatin1Char('/') + kWeightLogFile;
+    const auto change = AskImport(this, ImportDialogs, Today(), m_path, logPath);
+    if (!change) return;
+    const RecordCommit commit = CommitChange(*change, m_path, logPath);
+    if (!commit.Ok) Dialog.Warn(this, CommitProblemText(commit));
+    Reload();
 }
 
 void frmHistory::SaveChart() {

@@ -10,6 +10,7 @@
 #include "history/HistoryChart.h"
 #include "history/HistoryFile.h"
 #include "history/HistoryView.h"
+#include "history/widgets/ImportDialog.h"
 #include "widgets/SaveDialog.h"
 
 class QAction;
@@ -41,6 +42,7 @@ public:
 
     // Seams for tests.
     SaveDialog Dialog = SaveDialog::Standard();
+    ImportSeams ImportDialogs = ImportSeams::Standard();
     std::function<QDate()> Today = [] { return QDate::currentDate(); };
 
     const HistoryView::Selection& Shown() const { return m_selection; }
@@ -48,6 +50,8 @@ public:
     // The selected rows of the table as tab-separated text, newest first.
     QString SelectedRowsText() const;
     void SaveChart();
+    // "匯入紀錄…": a file into the record, as one change.
+    void ImportFile();
     // What a screen reader is told after a change of range, log or display: the chart's
     // description and the figures.
     QString News() const;
