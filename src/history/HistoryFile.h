@@ -39,10 +39,6 @@ struct HistoryRead {
 // A weighing the history takes: 50 to 300 cm and 1 to 500 kg. On reading, a line outside
 // them is refused like one that does not read; a log entry outside them is not merged.
 bool HistoryWeighing(double height, double weight);
-// A log's single-precision weight, widened exactly.
-inline bool HistoryWeighing(double height, float weight) {
-    return HistoryWeighing(height, static_cast<double>(weight));
-}
 
 // A missing file reads as an empty history.
 HistoryRead ReadHistory(const QString& path = kHistoryFile);
