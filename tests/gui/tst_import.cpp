@@ -122,8 +122,9 @@ void TestImport::ctrlIImportsAndTheHistoryShowsIt() {
     frmHistory* history = m_window->Menu()->HistoryWindow();
     QVERIFY(history);
     QVERIFY(history->isVisible());
-    // All four days of the log, the imported ones with them.
-    history->findChild<QComboBox*>(QStringLiteral("cboRange"))->setCurrentIndex(3);
+    // All four days of the log, the imported ones with them, whatever the range was.
+    QCOMPARE(history->findChild<QComboBox*>(QStringLiteral("cboRange"))->currentText(),
+             QStringLiteral("全部"));
     QCOMPARE(history->Shown().Entries.size(), std::size_t(4));
     QVERIFY(m_seen->Warnings.isEmpty());
 }
@@ -189,6 +190,11 @@ void TestImport::dialogChoices() {
                                          "2021-04-18,168,70,1\r\n2021-04-18,175,69.6,3\r\n"
                                          "2021-04-19,150,45,2\r\n2021-04-19,175,69.35,3\r\n"
                                          "2021-04-21,175,69.1,3\r\n");
+    // The window shows the new log, all of it.
+    frmHistory* history = m_window->Menu()->HistoryWindow();
+    QCOMPARE(history->findChild<QComboBox*>(QStringLiteral("cboLog"))->currentText(),
+             QStringLiteral("紀錄檔 3"));
+    QCOMPARE(history->Shown().Entries.size(), std::size_t(3));
 }
 
 void TestImport::dayOrderAsked() {

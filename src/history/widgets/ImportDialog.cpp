@@ -110,7 +110,7 @@ ImportDialog::ImportDialog(const QString& file, const std::vector<HistoryEntry>&
     all->addWidget(lblProblem);
     all->addWidget(txtLines, 1);
     all->addWidget(buttons);
-    resize(520, 420);
+    setMinimumWidth(520);
 
     ReadTable();
     FillLogs();
@@ -232,8 +232,9 @@ void ImportDialog::Plan() {
 ImportSeams ImportSeams::Standard() {
     ImportSeams seams;
     seams.AskFile = [](QWidget* parent) {
+        // The documents folder where there is one: an export is proposed there.
         QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        if (folder.isEmpty()) folder = QDir::homePath();
+        if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
         return QFileDialog::getOpenFileName(
             parent, QStringLiteral("匯入紀錄"), folder,
             QStringLiteral("表格檔 (*.csv *.txt *.tsv);;所有檔案 (*)"));

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -335,8 +336,17 @@ void frmHistory::ImportFile() {
     const auto change = AskImport(this, ImportDialogs, Today(), m_path, logPath);
     if (!change) return;
     const RecordCommit commit = CommitChange(*change, m_path, logPath);
-    if (!commit.Ok) Dialog.Warn(this, CommitProblemText(commit));
+    if (!commit.Ok) {
+        Dialog.Warn(this, CommitProblemText(commit));
+    } else if (!change->Added.empty()) {
+        // What came in, whatever its dates: the whole log it went into.
+        const QSignalBlocker quiet(cboRange);
+        cboRange->setCurrentIndex(cboRange->findData(int(Range::All)));
+        m_shownLog = change->Added.back().Log;
+    }
     Reload();
+    // The newest log is the one a recording follows.
+    if (!m_logs.empty() && m_shownLog == m_logs.back()) m_shownLog = 0;
 }
 
 void frmHistory::SaveChart() {
