@@ -609,19 +609,20 @@ void TestHistory::historyUnreadableOrEmpty() {
 void TestHistory::historyOfNoWeighingRefused() {
     const auto restore = qScopeGuard([kept = Star::Live()] { Star::Live() = kept; });
     Star::Live().Normal = "X";
+    // The first alone: one entry of 2^53 is the band 2^53 - 1 to 2^53 + 1.
     const struct {
-        const char* Line;
+        const char* Lines;
         const char* Problem;
     } cases[] = {
-        {"2026-12-20,170,9007199254740992,1", "第 3 行的體重不在 1 至 500 公斤之間"},
-        {"2026-12-20,170,0,1", "第 3 行的體重不在 1 至 500 公斤之間"},
-        {"2026-12-20,170,99999,1", "第 3 行的體重不在 1 至 500 公斤之間"},
-        {"2026-12-20,17,62,1", "第 3 行的身高不在 50 至 300 公分之間"},
+        {"2026-12-20,170,9007199254740992,1\r\n", "第 2 行的體重不在 1 至 500 公斤之間"},
+        {"2026-12-19,170,62,1\r\n2026-12-20,170,0,1\r\n", "第 3 行的體重不在 1 至 500 公斤之間"},
+        {"2026-12-19,170,62,1\r\n2026-12-20,170,99999,1\r\n",
+         "第 3 行的體重不在 1 至 500 公斤之間"},
+        {"2026-12-19,170,62,1\r\n2026-12-20,17,62,1\r\n", "第 3 行的身高不在 50 至 300 公分之間"},
     };
     for (const auto& c : cases) {
-        QVERIFY(TestFiles::WriteFile(
-            kHistoryFile, QByteArray("date,height_cm,weight_kg,log\r\n2026-12-19,170,62,1\r\n") +
-                              c.Line + "\r\n"));
+        QVERIFY(TestFiles::WriteFile(kHistoryFile,
+                                     QByteArray("date,height_cm,weight_kg,log\r\n") + c.Lines));
         QElapsedTimer clock;
         clock.start();
         frmHistory* w = OpenHistory();
