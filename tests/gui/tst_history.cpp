@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -511,11 +511,12 @@ void TestHistory::historyTableCopiesTsv() {
     frmHistory* w = OpenHistory();
     QVERIFY(w);
     GuiTest::Control<QComboBox>(w, "cboRange")->setCurrentIndex(0);
-    auto* table = GuiTest::Control<QTableWidget>(w, "tblEntries");
-    QCOMPARE(table->rowCount(), 3);
-    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("2026/12/20"));  // newest first
-    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("160"));
-    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("53.5"));
+    auto* table = GuiTest::Control<QTableView>(w, "tblEntries");
+    QCOMPARE(table->model()->rowCount(), 3);
+    QCOMPARE(table->model()->index(0, 0).data().toString(),
+             QStringLiteral("2026/12/20"));  // newest first
+    QCOMPARE(table->model()->index(0, 1).data().toString(), QStringLiteral("160"));
+    QCOMPARE(table->model()->index(0, 2).data().toString(), QStringLiteral("53.5"));
     table->setFocus();
     table->selectAll();
     QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
@@ -534,10 +535,10 @@ void TestHistory::historyFollowsARecording() {
     GuiTest::Control<QComboBox>(w, "cboRange")->setCurrentIndex(0);
     QCOMPARE(Figure(w, "lblCount"), QStringLiteral("3"));
     // Scrolled to the oldest rows, in a table that shows few: the new one must come into view.
-    auto* table = GuiTest::Control<QTableWidget>(w, "tblEntries");
+    auto* table = GuiTest::Control<QTableView>(w, "tblEntries");
     GuiTest::Control<QComboBox>(w, "cboRange")->setCurrentIndex(3);
     w->resize(w->minimumSizeHint());
-    QTRY_VERIFY(table->viewport()->height() < table->rowHeight(0) * table->rowCount());
+    QTRY_VERIFY(table->viewport()->height() < table->rowHeight(0) * table->model()->rowCount());
     table->scrollToBottom();
     QVERIFY(table->verticalScrollBar()->value() > 0);
     m_window->activateWindow();
@@ -549,8 +550,8 @@ void TestHistory::historyFollowsARecording() {
     QCOMPARE(m_window->AnsText(), QStringLiteral("資料已登錄完成!!"));
     QCOMPARE(Figure(w, "lblCount"), QStringLiteral("8"));
     QCOMPARE(Figure(w, "lblLastDate"), QStringLiteral("2026/12/25"));
-    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("53.2"));
-    const QRect row = table->visualItemRect(table->item(0, 0));
+    QCOMPARE(table->model()->index(0, 2).data().toString(), QStringLiteral("53.2"));
+    const QRect row = table->visualRect(table->model()->index(0, 0));
     QVERIFY2(table->viewport()->rect().contains(row), "the new row is out of view");
 }
 
@@ -590,12 +591,17 @@ void TestHistory::historyUnreadableOrEmpty() {
                  QStringLiteral("無法讀取歷史紀錄檔 hwhistory.csv!! 原因：第 2 行")),
              qPrintable(message->text()));
     QCOMPARE(Figure(w, "lblCount"), QString());
-    QCOMPARE(GuiTest::Control<QTableWidget>(w, "tblEntries")->rowCount(), 0);
+    QCOMPARE(GuiTest::Control<QTableView>(w, "tblEntries")->model()->rowCount(), 0);
 
+    // Without a history the log's entries are shown, as after an upgrade; without either,
+    // nothing.
     QFile::remove(kHistoryFile);
     w->Reload();
     QVERIFY(!message->isVisible());
-    QCOMPARE(GuiTest::Control<QTableWidget>(w, "tblEntries")->rowCount(), 0);
+    QCOMPARE(GuiTest::Control<QTableView>(w, "tblEntries")->model()->rowCount(), 7);
+    QFile::remove(kWeightLogFile);
+    w->Reload();
+    QCOMPARE(GuiTest::Control<QTableView>(w, "tblEntries")->model()->rowCount(), 0);
     bool said = false;
     for (const CanvasCall& c : w->Chart()->Picture().Calls) {
         said = said || c.Str == QStringLiteral("目前尚無任何歷史紀錄!!");

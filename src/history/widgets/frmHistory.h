@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QDate>
@@ -11,6 +12,7 @@
 #include "history/HistoryFile.h"
 #include "history/HistoryView.h"
 #include "history/widgets/ImportDialog.h"
+#include "weightlog/RecordChange.h"
 #include "widgets/SaveDialog.h"
 
 class QAction;
@@ -20,12 +22,15 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QScreen;
-class QTableWidget;
+class QTableView;
+class QUndoStack;
 class Announcer;
 class HistoryChartView;
+class HistoryTableModel;
 
 // The history window "歷史紀錄": one log's weights over a range on a calendar axis, with the
-// trend, the range's figures and its entries. Not modal; it reads the history itself.
+// trend, the range's figures and its entries, which the table changes (edit, delete, add, move,
+// undo and redo). Not modal; it reads the history itself.
 class frmHistory : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +38,7 @@ public:
     // sized for `screen` (the main window's), the primary screen when none is given.
     explicit frmHistory(std::function<HistoryChart::Method()> method, QScreen* screen = nullptr,
                         const QString& historyPath = kHistoryFile);
+    ~frmHistory() override;
 
     // Reads the history file again and shows it; the range and the log chosen stay.
     void Reload();
@@ -40,10 +46,24 @@ public:
     // Brings the newest entry's row into view, as after a recording.
     void ShowNewest();
 
-    // Seams for tests.
+    // Seams for tests. Dialog.Warn also tells of a change that could not be saved.
     SaveDialog Dialog = SaveDialog::Standard();
     ImportSeams ImportDialogs = ImportSeams::Standard();
     std::function<QDate()> Today = [] { return QDate::currentDate(); };
+    // The question before a delete: true for 是.
+    std::function<bool(QWidget* parent, const QString& text)> Ask;
+    // The log the chosen rows move to: one of `logs`, or `next` for a new log; 0 cancels.
+    std::function<int(QWidget* parent, const std::vector<int>& logs, int next)> ChooseLog;
+
+    // The changes, as the keys and the context menu make them.
+    void EditCurrent();
+    void DeleteSelected();
+    void AddEntry();
+    void MoveSelected();
+    void Undo();
+    void Redo();
+    // The last refusal under the table, or empty.
+    QString Refusal() const;
 
     const HistoryView::Selection& Shown() const { return m_selection; }
     HistoryChartView* Chart() const { return PicHistory; }
@@ -66,6 +86,16 @@ private:
     void ShowChoiceAndTell();
     void FillLogs();
     void CopyRows();
+    void DrawChart();
+    int ShownLog() const;
+    std::vector<HistoryEntry> SelectedEntries() const;
+    // Saves the change through CommitChange and shows the record as saved; false when it was
+    // refused or could not be saved, which the window then says.
+    bool Commit(const HistoryChange::Delta& change);
+    bool Change(const HistoryChange::Plan& plan, const QString& what);
+    void ShowRefusal(const QString& text);
+    void ShowState(RecordState state);
+    void UpdateActions();
 
     QLabel* lblRange = nullptr;
     QComboBox* cboRange = nullptr;
@@ -77,15 +107,31 @@ private:
     HistoryChartView* PicHistory = nullptr;
     QGroupBox* fraFigures = nullptr;
     std::vector<std::pair<QLabel*, QLabel*>> m_figures;
-    QTableWidget* tblEntries = nullptr;
+    QTableView* tblEntries = nullptr;
+    HistoryTableModel* m_model = nullptr;
+    QLabel* lblRefusal = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QUndoStack* m_undo = nullptr;
+    QAction* m_editAction = nullptr;
+    QAction* m_deleteAction = nullptr;
+    QAction* m_addAction = nullptr;
+    QAction* m_moveAction = nullptr;
+    QAction* m_undoAction = nullptr;
+    QAction* m_redoAction = nullptr;
     Announcer* m_announcer = nullptr;
     QAction* m_saveAction = nullptr;
 
     std::function<HistoryChart::Method()> m_method;
     QString m_path;
-    HistoryRead m_read;
+    QString m_logPath;
+    RecordState m_state;
     std::vector<int> m_logs;
     int m_shownLog = 0;  // 0: the current log
     HistoryView::Selection m_selection;
     bool m_placed = false;
+    // What the chart was drawn with, so that an activation redraws only what changed.
+    std::optional<Star::ChartSettings> m_drawnSettings;
+    HistoryChart::Method m_drawnMethod;
+    bool m_drawnTrend = true;
+    QDate m_todayShown;
 };
