@@ -1,117 +1,229 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The history window's chart on long histories, timed with Google Benchmark: fifty years of
-// daily weights, and a history at the 4 MiB bound. One 60 Hz frame is 16.7 ms.
-//   vornix_bench_history [--benchmark_filter=...]
+// The history at its byte bound, against what the machine can do: a plain std::from_chars
+// loop over the same bytes is the floor for reading, the safe save with its syncs the floor
+// for a recording on disk. And an import of fifty years of daily weights.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
+#include <charconv>
+#include <cstring>
+#include <string_view>
 
-#include "chart/CanvasCall.h"
-#include "chart/widgets/ChartPicture.h"
-#include "common/Twips.h"
-#include "history/HistoryChart.h"
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "common/SafeFile.h"
 #include "history/HistoryFile.h"
-#include "history/HistoryView.h"
-#include "settings/Star.h"
+#include "history/HistoryImport.h"
+#include "history/WeightTable.h"
+#include "weightlog/RecordCommand.h"
+#include "weightlog/WeightLog.h"
 
 namespace {
 
-// Daily weights of one 178 cm person, wavering and drifting, ending on 2026-12-25.
+const QDate kNewest(2024, 3, 30);
+
+// Daily entries up to kNewest, as many as the 4 MiB bound holds with room for a recording.
 std::vector<HistoryEntry> Daily(int days) {
-    std::vector<HistoryEntry> out;
-    const QDate newest(2026, 12, 25);
-    out.reserve(std::size_t(days));
-    for (int i = days - 1; i >= 0; --i) {
-        const float w = 70.0f + float((i * 37) % 23) * 0.1f + float(i % 3650) * 0.001f;
-        out.push_back({newest.addDays(-i), 178, w, 1});
+    std::vector<HistoryEntry> entries;
+    entries.reserve(std::size_t(days));
+    const QDate first = kNewest.addDays(1 - days);
+    for (int i = 0; i < days; ++i) {
+        entries.push_back({first.addDays(i), 165,
+                           56.0f + float((i * 7) % 11) + float(i % 4) / 4 + float(i % 10) / 10, 1});
     }
-    return out;
+    return entries;
 }
 
-// As many days as fit in the 4 MiB bound of the history file.
-int DaysAtBound() {
-    static const int days = [] {
-        const auto one = HistoryBytes(Daily(1000));
-        return int((4.0 * 1024 * 1024 - 40) / (double(one.size()) / 1000));
-    }();
-    return days;
+// The most daily entries whose plain form stays under the bound by a day's line or two.
+std::vector<HistoryEntry> AtTheBound() {
+    const double perLine =
+        double(HistoryBytes(Daily(1000)).size()) / 1000;  // the header is a rounding error
+    int days = int(double(SafeFile::kMaxReadBytes - 256) / perLine);
+    std::vector<HistoryEntry> entries = Daily(days);
+    while (HistoryBytes(entries).size() > SafeFile::kMaxReadBytes - 128) {
+        entries = Daily(--days);
+    }
+    return entries;
 }
 
-const std::vector<HistoryEntry>& Log(int which) {
-    static const std::vector<HistoryEntry> fifty = Daily(365 * 50 + 12);
-    static const std::vector<HistoryEntry> bound = Daily(DaysAtBound());
-    return which == 0 ? fifty : bound;
+QString MemoryFolderBase() {
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    return shm.isDir() && shm.isWritable() ? shm.filePath() + QStringLiteral("/vx-bench-XXXXXX")
+                                           : QDir::tempPath() + QStringLiteral("/vx-bench-XXXXXX");
 }
 
-Star::ChartSettings Settings() {
-    Star::ChartSettings s = Star::DefaultChartSettings();
-    s.MarkOutPoint = "Y";
-    s.VornLine = "Y";
-    return s;
+// A folder on the disk the user's files live on: the build folder's.
+QString DiskFolderBase() {
+    return QDir::currentPath() + QStringLiteral("/vx-bench-XXXXXX");
 }
 
-// The window's chart is about 650 by 300 pixels.
-constexpr int kWidth = 650;
-constexpr int kHeight = 300;
+struct Folder {
+    explicit Folder(const QString& base) : Dir(base) {}
+    QTemporaryDir Dir;
+    QString File(const QString& name) const { return Dir.filePath(name); }
+};
 
-ChartPicture Picture(const HistoryView::Selection& s, int width) {
-    RecordingCanvas canvas;
-    const Star::ChartSettings settings = Settings();
-    HistoryChart::Draw(canvas, width * Twips::kPerPixel, kHeight * Twips::kPerPixel, s, settings,
-                       HistoryChart::LimitsFor(settings, {Sex::Male, 0}, 178), true);
-    ChartPicture p;
-    p.Size = QSize(width, kHeight);
-    p.Calls = std::move(canvas.Calls);
-    p.Fonts.assign(p.Calls.size(), QFont());
-    return p;
-}
-
-// Range 30 天 to 全部: the selection and its figures.
-void BM_HistorySelectAll(benchmark::State& st) {
-    const auto& log = Log(int(st.range(0)));
+// The floor for reading: the same bytes, read whole, each line's date, two numbers and log
+// taken with std::from_chars, nothing checked and nothing kept but a sum.
+void BM_FromCharsLoop4MiB(benchmark::State& st) {
+    Folder folder(MemoryFolderBase());
+    const QString path = folder.File(kHistoryFile);
+    if (!SafeFile::WriteWhole(path, HistoryBytes(AtTheBound()))) {
+        st.SkipWithError("cannot write the history");
+        return;
+    }
     for (auto _ : st) {
-        auto s = HistoryView::Select(log, HistoryView::Range::All);
-        benchmark::DoNotOptimize(HistoryView::FiguresOf(s));
+        const auto bytes = SafeFile::ReadWhole(path);
+        if (!bytes) {
+            st.SkipWithError("cannot read");
+            break;
+        }
+        const char* p = bytes->constData();
+        const char* end = p + bytes->size();
+        p = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p))) + 1;
+        double sum = 0;
+        std::size_t lines = 0;
+        while (p < end) {
+            int year = 0;
+            int month = 0;
+            int day = 0;
+            double height = 0;
+            double weight = 0;
+            int log = 0;
+            p = std::from_chars(p, end, year).ptr + 1;
+            p = std::from_chars(p, end, month).ptr + 1;
+            p = std::from_chars(p, end, day).ptr + 1;
+            p = std::from_chars(p, end, height).ptr + 1;
+            p = std::from_chars(p, end, weight).ptr + 1;
+            p = std::from_chars(p, end, log).ptr + 2;  // CR LF
+            sum += year + month + day + height + weight + log;
+            ++lines;
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(lines);
     }
-    st.counters["entries"] = double(log.size());
 }
-BENCHMARK(BM_HistorySelectAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FromCharsLoop4MiB)->Unit(benchmark::kMillisecond);
 
-// The chart's calls for 全部.
-void BM_HistoryDrawAll(benchmark::State& st) {
-    const auto s = HistoryView::Select(Log(int(st.range(0))), HistoryView::Range::All);
-    std::size_t calls = 0;
-    for (auto _ : st) {
-        const ChartPicture p = Picture(s, kWidth);
-        calls = p.Calls.size();
-        benchmark::DoNotOptimize(p);
+void BM_ReadHistory4MiB(benchmark::State& st) {
+    Folder folder(MemoryFolderBase());
+    const QString path = folder.File(kHistoryFile);
+    const std::vector<HistoryEntry> entries = AtTheBound();
+    if (!SafeFile::WriteWhole(path, HistoryBytes(entries))) {
+        st.SkipWithError("cannot write the history");
+        return;
     }
-    st.counters["calls"] = double(calls);
+    for (auto _ : st) {
+        HistoryRead read = ReadHistory(path);
+        if (!read.Ok || read.Entries.size() != entries.size()) {
+            st.SkipWithError("the history did not read");
+            break;
+        }
+        benchmark::DoNotOptimize(read);
+    }
+    st.counters["lines"] = double(entries.size() + 1);
+    st.counters["bytes"] = double(QFileInfo(path).size());
 }
-BENCHMARK(BM_HistoryDrawAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadHistory4MiB)->Unit(benchmark::kMillisecond);
 
-// One resize step: the calls again and their pixels.
-void BM_HistoryResizeStep(benchmark::State& st) {
-    const auto s = HistoryView::Select(Log(int(st.range(0))), HistoryView::Range::All);
-    int width = kWidth;
+void BM_HistoryBytes4MiB(benchmark::State& st) {
+    const std::vector<HistoryEntry> entries = AtTheBound();
     for (auto _ : st) {
-        width = width == kWidth ? kWidth + 7 : kWidth;
-        const ChartPicture p = Picture(s, width);
-        benchmark::DoNotOptimize(PictureImage(p, 1.0));
+        QByteArray bytes = HistoryBytes(entries);
+        benchmark::DoNotOptimize(bytes);
     }
 }
-BENCHMARK(BM_HistoryResizeStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryBytes4MiB)->Unit(benchmark::kMillisecond);
+
+// The floor for a recording on disk: the safe save of the two files, syncs included.
+void BM_SaveBothFiles4MiBOnDisk(benchmark::State& st) {
+    Folder folder(DiskFolderBase());
+    const QByteArray history = HistoryBytes(AtTheBound());
+    const QByteArray log(30 * 24, 'x');
+    for (auto _ : st) {
+        if (!SafeFile::WriteWhole(folder.File(kWeightLogFile), log) ||
+            !SafeFile::WriteWhole(folder.File(kHistoryFile), history)) {
+            st.SkipWithError("cannot write");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_SaveBothFiles4MiBOnDisk)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One click of 資料列管 with the history at the bound, on disk with every sync: the log read,
+// shifted and saved, the history read, merged and saved. Each click is a new day; the
+// history is put back between clicks, untimed.
+void BM_RecordWith4MiBHistoryOnDisk(benchmark::State& st) {
+    Folder folder(DiskFolderBase());
+    const QString path = folder.File(kWeightLogFile);
+    const QString historyPath = folder.File(kHistoryFile);
+    const std::vector<HistoryEntry> entries = AtTheBound();
+    const QByteArray history = HistoryBytes(entries);
+    WeightLog log;
+    for (int i = 0; i < kLogLength; ++i) {
+        const HistoryEntry& e = entries[entries.size() - 1 - std::size_t(i)];
+        log[std::size_t(i)] = {e.Date.toString(QStringLiteral("yyyy/MM/dd")).toLatin1(), e.Height,
+                               e.Weight};
+    }
+    if (!SaveWeightLog(log, path)) {
+        st.SkipWithError("cannot write the log");
+        return;
+    }
+    AssessmentState state;
+    state.Height = 165;
+    state.Weight = 60.5;
+    QDate today = kNewest;
+    const auto never = [] { return false; };
+    for (auto _ : st) {
+        st.PauseTiming();
+        const bool reset = bool(SafeFile::WriteWhole(historyPath, history));
+        today = today.addDays(1);
+        st.ResumeTiming();
+        if (!reset) {
+            st.SkipWithError("cannot reset");
+            break;
+        }
+        WeightLog loaded;
+        const RecordOutcome outcome = RecordTodaysEntry(state, loaded, today, never, path);
+        if (outcome.Color || !outcome.HistoryRecorded) {
+            st.SkipWithError("the entry was refused");
+            break;
+        }
+    }
+    st.counters["lines"] = double(entries.size() + 1);
+}
+BENCHMARK(BM_RecordWith4MiBHistoryOnDisk)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reading and importing fifty years of daily weights (18,264 lines, a spreadsheet's form)
+// into an empty history: the reader, the plan and the history's bytes, without the sync.
+void BM_Import50YearsDaily(benchmark::State& st) {
+    Folder folder(MemoryFolderBase());
+    const QString path = folder.File(QStringLiteral("weights.csv"));
+    QByteArray file = "Date;Weight kg;Height\r\n";
+    const QDate first = kNewest.addYears(-50);
+    for (QDate d = first; d <= kNewest; d = d.addDays(1)) {
+        const int i = int(first.daysTo(d));
+        file += d.toString(QStringLiteral("dd.MM.yyyy")).toLatin1() + ';' +
+                QByteArray::number(60 + i % 13) + ',' + QByteArray::number(i % 10) + ";165\r\n";
+    }
+    if (!SafeFile::WriteWhole(path, file)) {
+        st.SkipWithError("cannot write the file");
+        return;
+    }
+    for (auto _ : st) {
+        const WeightTable::Table table = WeightTable::ReadFile(path);
+        const ImportResult result = PlanImport({}, 1, table, {}, kNewest);
+        if (!result.Ok || result.Added != 18'264) {
+            st.SkipWithError("the import failed");
+            break;
+        }
+        QByteArray bytes = HistoryBytes(result.Entries);
+        benchmark::DoNotOptimize(bytes);
+    }
+    st.counters["lines"] = 18'265;
+}
+BENCHMARK(BM_Import50YearsDaily)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    // Fonts and images need a GUI application; no window opens.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -12,7 +12,7 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${VORNIX_FUZZ_BUILD_DIR:-$repo/build-fuzz}
 seconds=${VORNIX_FUZZ_SECONDS:-60}
 seed=${VORNIX_FUZZ_SEED:-20261222}
-targets=${VORNIX_FUZZ_TARGETS:-numbertext weightlog settings chart history historychart}
+targets=${VORNIX_FUZZ_TARGETS:-numbertext weightlog settings chart history historychart weighttable}
 
 # clang and its libFuzzer runtime; a fresh Debian 12 has neither.
 have_fuzzer() {

@@ -441,4 +441,50 @@ FileValue<std::vector<QByteArray>> ReadLeadingLines(const QString& path, ReadLim
     return lines;
 }
 
+FileValue<QByteArray> ReadWhole(const QString& path, qint64 maxBytes) {
+    const QByteArray native = Native(path);
+    struct stat named {};
+    FileError why;
+    // As ReadLeadingLines: looked at first, then opened without blocking.
+    switch (KindOf(native, named, &why)) {
+        case Kind::Missing:
+            return FileError::FromErrno(ENOENT, path);
+        case Kind::Refused:
+            return why;
+        case Kind::Regular:
+            break;
+    }
+    const Descriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.Get() < 0) return FileError::FromErrno(errno, path);
+    struct stat opened {};
+    if (::fstat(fd.Get(), &opened) != 0) return FileError::FromErrno(errno, path);
+    if (!S_ISREG(opened.st_mode)) return FileError::Because(FileError::Why::NotRegular, path);
+    if (opened.st_size > maxBytes) return FileError::Because(FileError::Why::TooLarge, path);
+    const int flags = ::fcntl(fd.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        return FileError::FromErrno(errno, path);
+    }
+    // One read for a file that keeps its size; one that grows meanwhile is read on to the
+    // bound and no further.
+    QByteArray data;
+    data.resize(qsizetype(opened.st_size) + 1);
+    qsizetype have = 0;
+    for (;;) {
+        if (have == data.size()) {
+            if (have > maxBytes) return FileError::Because(FileError::Why::TooLarge, path);
+            data.resize(qsizetype(std::min<qint64>(have + kChunkBytes, maxBytes + 1)));
+        }
+        ssize_t got;
+        do {
+            got = ::read(fd.Get(), data.data() + have, size_t(data.size() - have));
+        } while (got < 0 && errno == EINTR);
+        if (got < 0) return FileError::FromErrno(errno, path);
+        if (got == 0) break;
+        have += qsizetype(got);
+    }
+    if (have > maxBytes) return FileError::Because(FileError::Why::TooLarge, path);
+    data.resize(have);
+    return data;
+}
+
 }  // namespace SafeFile

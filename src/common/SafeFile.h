@@ -61,4 +61,7 @@ struct ReadLimits {
 // or its lines run past the byte bound.
 FileValue<std::vector<QByteArray>> ReadLeadingLines(const QString& path, ReadLimits limits);
 
+// The whole file as its bytes; the errors of ReadLeadingLines, TooLarge past `maxBytes`.
+FileValue<QByteArray> ReadWhole(const QString& path, qint64 maxBytes = kMaxReadBytes);
+
 }  // namespace SafeFile

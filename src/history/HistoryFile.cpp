@@ -2,10 +2,10 @@
 #include "history/HistoryFile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "common/NumberText.h"
@@ -25,9 +25,6 @@ constexpr double kHighestHeight = 300;
 constexpr double kLowestWeight = 1;
 constexpr double kHighestWeight = 500;
 
-// Every line of the file: the byte bound is what stops a read, never a count of lines.
-constexpr int kNoLineLimit = INT_MAX;
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -41,15 +38,19 @@ std::string_view Unquoted(std::string_view field) {
 }
 
 // The fields between the commas; false when there are not exactly kFields of them.
-bool SplitFields(std::string_view line, std::string_view (&fields)[kFields]) {
+bool SplitFields(std::string_view line, std::string_view (&fields)[kFields], char delimiter = ',') {
+    // A plain loop: the fields are a few bytes each.
     int n = 0;
-    for (;;) {
-        const std::size_t comma = line.find(',');
-        if (n == kFields) return false;
-        fields[n++] = Unquoted(line.substr(0, comma));
-        if (comma == std::string_view::npos) return n == kFields;
-        line.remove_prefix(comma + 1);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != delimiter) continue;
+        if (n == kFields - 1) return false;
+        fields[n++] = Unquoted(line.substr(start, i - start));
+        start = i + 1;
     }
+    if (n != kFields - 1) return false;
+    fields[n] = Unquoted(line.substr(start));
+    return true;
 }
 
 int Digits(std::string_view text) {
@@ -58,41 +59,73 @@ int Digits(std::string_view text) {
     return value;
 }
 
-// yyyy-MM-dd, four digits of year and two each of month and day, and a day the calendar has.
-std::optional<QDate> ParseDate(std::string_view text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-        if (!IsDigit(text[std::size_t(i)])) return std::nullopt;
+// The days of one month at a time: consecutive lines are mostly in the same month.
+class DayCache {
+public:
+    std::optional<QDate> Date(int year, int month, int day) {
+        if (year != m_year || month != m_month) {
+            if (year < 1 || month < 1 || month > 12) return std::nullopt;
+            const QDate first(year, month, 1);
+            m_year = year;
+            m_month = month;
+            m_first = first.toJulianDay();
+            m_days = first.daysInMonth();
+        }
+        if (day < 1 || day > m_days) return std::nullopt;
+        return QDate::fromJulianDay(m_first + day - 1);
     }
-    const int year = Digits(text.substr(0, 4));
-    const QDate date(year, Digits(text.substr(5, 2)), Digits(text.substr(8, 2)));
-    if (year < 1 || !date.isValid()) return std::nullopt;
-    return date;
-}
+
+private:
+    int m_year = 0;
+    int m_month = 0;
+    qint64 m_first = 0;
+    int m_days = 0;
+};
 
 // The plain decimal that the log's number-to-text form writes, and a sign: no blanks, no
 // exponent, nothing after the number. Infinity is written as a long row of digits and reads
 // back as itself, so every number the writer puts down is read here.
 std::optional<double> ParseNumber(std::string_view text) {
-    std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+    const bool negative = !text.empty() && text[0] == '-';
     std::size_t digits = 0;
+    std::size_t fraction = 0;  // digits after the point
     bool point = false;
-    for (; i < text.size(); ++i) {
-        if (IsDigit(text[i])) {
+    std::uint64_t mantissa = 0;
+    for (std::size_t i = negative ? 1 : 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (IsDigit(c)) {
             ++digits;
-        } else if (text[i] == '.' && !point) {
+            fraction += point ? 1 : 0;
+            if (digits <= 19) mantissa = mantissa * 10 + std::uint64_t(c - '0');
+        } else if (c == '.' && !point) {
             point = true;
         } else {
             return std::nullopt;
         }
     }
     if (digits == 0) return std::nullopt;
+    // Up to 2^53 and 10^22 both are exact, so one division is the correctly rounded value,
+    // the one from_chars gives (Clinger's fast path); anything longer goes the long way.
+    static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (digits <= 15 && fraction <= 22) {
+        const double value = double(mantissa) / kTens[fraction];
+        if (value == 0) return 0.0;  // never -0
+        return negative ? -value : value;
+    }
     return NumberText::ParseLeadingNumber(text);
 }
 
 // Log numbers are counted from 1: 0, a sign, a fraction or more than nine digits is not one
 // the program writes, so the line is refused rather than guessed.
 std::optional<int> ParseLog(std::string_view text) {
+    // A spreadsheet may write 1 as 1.0.
+    if (const std::size_t point = text.find('.'); point != std::string_view::npos) {
+        if (point == 0 || text.substr(point + 1).find_first_not_of('0') != std::string_view::npos)
+            return std::nullopt;
+        text = text.substr(0, point);
+    }
     if (text.empty() || text.size() > 9) return std::nullopt;
     if (!std::all_of(text.cbegin(), text.cend(), IsDigit)) return std::nullopt;
     const int log = Digits(text);
@@ -132,25 +165,292 @@ void SortIfNeeded(Range& range, Less less) {
     }
 }
 
-void AppendPadded(QByteArray& bytes, int value, int width) {
-    char digits[8];
-    for (int i = width - 1; i >= 0; --i) {
-        digits[i] = char('0' + value % 10);
-        value /= 10;
+// The texts of the weights written last: a history's weights are a few hundred values.
+class WeightTexts {
+public:
+    const QByteArray& Of(float weight) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &weight, sizeof bits);
+        Slot& slot = m_slots[(bits * 2654435761u) >> (32 - kBits)];
+        if (!slot.Used || slot.Bits != bits) slot = {true, bits, NumberText::FormatSingle(weight)};
+        return slot.Text;
     }
-    bytes.append(digits, width);
+
+private:
+    static constexpr int kBits = 12;
+    struct Slot {
+        bool Used = false;
+        std::uint32_t Bits = 0;
+        QByteArray Text;
+    };
+    std::vector<Slot> m_slots = std::vector<Slot>(std::size_t(1) << kBits);
+};
+
+// The digits of a date, a month at a time.
+class DateTexts {
+public:
+    // "yyyy-mm-dd" at `out`.
+    void Write(char* out, const QDate& date) {
+        const qint64 day = date.toJulianDay();
+        if (day < m_first || day >= m_first + m_days) {
+            int year = 0;
+            int month = 0;
+            int dayOfMonth = 0;
+            date.getDate(&year, &month, &dayOfMonth);
+            m_first = day - dayOfMonth + 1;
+            m_days = date.daysInMonth();
+            Put(m_month, year, 4);
+            m_month[4] = '-';
+            Put(m_month + 5, month, 2);
+            m_month[7] = '-';
+        }
+        std::memcpy(out, m_month, 8);
+        Put(out + 8, int(day - m_first) + 1, 2);
+    }
+
+private:
+    static void Put(char* out, int value, int width) {
+        for (int i = width - 1; i >= 0; --i) {
+            out[i] = char('0' + value % 10);
+            value /= 10;
+        }
+    }
+    qint64 m_first = 0;
+    int m_days = 0;
+    char m_month[8] = {};
+};
+
+// The header, in the plain form or as a European spreadsheet saves it back: semicolons
+// between the fields, commas as decimal points.
+std::optional<char> HeaderDelimiter(std::string_view header) {
+    if (header.substr(0, 3) == "\xEF\xBB\xBF") header.remove_prefix(3);
+    for (const char delimiter : {',', ';'}) {
+        std::string_view f[kFields];
+        if (SplitFields(header, f, delimiter) && f[0] == "date" && f[1] == "height_cm" &&
+            f[2] == "weight_kg" && f[3] == "log") {
+            return delimiter;
+        }
+    }
+    return std::nullopt;
 }
 
-void AppendDate(QByteArray& bytes, const QDate& date) {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    date.getDate(&year, &month, &day);
-    AppendPadded(bytes, year, 4);
-    bytes += '-';
-    AppendPadded(bytes, month, 2);
-    bytes += '-';
-    AppendPadded(bytes, day, 2);
+// A spreadsheet writes a date back as yyyy/mm/dd, yyyy/m/d or yyyy-m-d, perhaps with a
+// midnight time; the plain form is read first, at once.
+std::optional<QDate> ParseLenientDate(std::string_view text, DayCache& days) {
+    if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
+        bool digits = true;
+        for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) digits = digits && IsDigit(text[std::size_t(i)]);
+        if (digits) {
+            return days.Date(Digits(text.substr(0, 4)), Digits(text.substr(5, 2)),
+                             Digits(text.substr(8, 2)));
+        }
+    }
+    for (std::string_view midnight : {" 00:00:00", " 00:00", "T00:00:00", "T00:00"}) {
+        if (text.size() > midnight.size() && text.ends_with(midnight)) {
+            text.remove_suffix(midnight.size());
+            break;
+        }
+    }
+    if (text.size() < 8 || text.size() > 10 || (text[4] != '-' && text[4] != '/'))
+        return std::nullopt;
+    const char separator = text[4];
+    const std::size_t second = text.find(separator, 5);
+    if (second == std::string_view::npos) return std::nullopt;
+    const std::string_view year = text.substr(0, 4);
+    const std::string_view month = text.substr(5, second - 5);
+    const std::string_view day = text.substr(second + 1);
+    for (std::string_view part : {year, month, day}) {
+        if (part.empty() || !std::all_of(part.begin(), part.end(), IsDigit)) return std::nullopt;
+    }
+    if (month.size() > 2 || day.size() > 2) return std::nullopt;
+    return days.Date(Digits(year), Digits(month), Digits(day));
+}
+
+// A line in the plain form, in one pass; nullopt for anything else, which the general
+// reading then reads or names.
+std::optional<HistoryEntry> PlainLine(std::string_view text, DayCache& days,
+                                      std::string_view& lastHeightText,
+                                      std::optional<double>& lastHeight) {
+    if (text.size() < 17 || text[4] != '-' || text[7] != '-' || text[10] != ',') {
+        return std::nullopt;
+    }
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (!IsDigit(text[std::size_t(i)])) return std::nullopt;
+    }
+    const auto date =
+        days.Date(Digits(text.substr(0, 4)), Digits(text.substr(5, 2)), Digits(text.substr(8, 2)));
+    if (!date) return std::nullopt;
+    std::size_t at = 11;
+    const auto field = [&text, &at]() {
+        const std::size_t from = at;
+        while (at < text.size() && text[at] != ',') ++at;
+        const std::string_view f = text.substr(from, at - from);
+        ++at;
+        return f;
+    };
+    const std::string_view heightText = field();
+    if (heightText.empty() || at >= text.size()) return std::nullopt;
+    if (heightText != lastHeightText || !lastHeight) {
+        const auto height = ParseNumber(heightText);
+        if (!height) return std::nullopt;
+        lastHeightText = heightText;
+        lastHeight = height;
+    }
+    const std::string_view weightText = field();
+    if (at >= text.size()) return std::nullopt;
+    const auto weight = ParseNumber(weightText);
+    const std::string_view logText = text.substr(at);
+    if (!weight || logText.empty() || logText.size() > 9) return std::nullopt;
+    int log = 0;
+    for (char c : logText) {
+        if (!IsDigit(c)) return std::nullopt;
+        log = log * 10 + (c - '0');
+    }
+    if (log < 1 || !HistoryWeighing(*lastHeight, *weight)) return std::nullopt;
+    return HistoryEntry{*date, *lastHeight, Rounding::ToSingle(*weight), log};
+}
+
+// The entries of the file's lines; nullopt when `everyEnd` is false and a line holds a CR,
+// which only a file with mixed line ends has: it is then read again with every end.
+std::optional<HistoryRead> ReadEntries(std::string_view all, bool everyEnd) {
+    HistoryRead read;
+    std::size_t at = 0;
+    // The next line and where the one after it starts.
+    const auto nextLine = [&all, &at, everyEnd]() {
+        const std::size_t end = everyEnd ? all.find_first_of("\r\n", at) : all.find('\n', at);
+        std::string_view line =
+            all.substr(at, end == std::string_view::npos ? all.size() - at : end - at);
+        if (end == std::string_view::npos) {
+            at = all.size();
+        } else {
+            at = end + 1;
+            if (everyEnd && all[end] == '\r' && at < all.size() && all[at] == '\n') ++at;
+        }
+        if (!everyEnd && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        return line;
+    };
+    // Empty lines at the end are what a spreadsheet may leave; anywhere else one is refused.
+    std::string_view rest = all;
+    while (!rest.empty() && (rest.back() == '\n' || rest.back() == '\r')) rest.remove_suffix(1);
+    if (rest.empty()) {
+        read.Ok = true;
+        return read;
+    }
+    const std::size_t contentEnd = rest.size();
+
+    const std::optional<char> delimiter = HeaderDelimiter(nextLine());
+    if (!delimiter) {
+        return Refused(1, QStringLiteral("應為標題列 %1")
+                              .arg(QLatin1String(kHeader.data(), qsizetype(kHeader.size()))));
+    }
+    const bool decimalComma = *delimiter == ';';
+
+    std::vector<HistoryEntry>& entries = read.Entries;
+    entries.reserve(all.size() / 22);
+    bool sorted = true;
+    int badLine = 0;
+    QString badWhat;
+    DayCache days;
+    // One person's height rarely changes: the last text is read once.
+    std::string_view lastHeightText;
+    std::optional<double> lastHeight;
+    char comma[64];
+    const auto number = [&](std::string_view text) -> std::optional<double> {
+        if (decimalComma && text.size() <= sizeof comma) {
+            const std::size_t c = text.find(',');
+            if (c != std::string_view::npos) {
+                std::memcpy(comma, text.data(), text.size());
+                comma[c] = '.';
+                return ParseNumber(std::string_view(comma, text.size()));
+            }
+        }
+        return ParseNumber(text);
+    };
+    int line = 1;
+    std::string_view lastText;
+    while (at < contentEnd) {
+        ++line;
+        const std::string_view text = nextLine();
+        lastText = text;
+        if (!decimalComma) {
+            if (const auto e = PlainLine(text, days, lastHeightText, lastHeight)) {
+                if (!entries.empty() && sorted && Earlier(*e, entries.back())) sorted = false;
+                entries.push_back(*e);
+                continue;
+            }
+        }
+        std::string_view f[kFields];
+        if (!SplitFields(text, f, *delimiter)) {
+            badLine = line;
+            badWhat = QStringLiteral("應有 %1 個欄位").arg(kFields);
+            break;
+        }
+        const auto date = ParseLenientDate(f[0], days);
+        if (f[1] != lastHeightText || lastHeightText.empty()) {
+            lastHeightText = f[1];
+            lastHeight = number(f[1]);
+        }
+        const auto height = lastHeight;
+        const auto weight = number(f[2]);
+        const auto log = ParseLog(f[3]);
+        if (!date) {
+            badWhat = QStringLiteral("的日期格式不正確");
+        } else if (!height || !weight) {
+            badWhat = QStringLiteral("的身高或體重格式不正確");
+        } else if (!HistoryWeighing(*height, kLowestWeight)) {
+            badWhat = QStringLiteral("的身高不在 50 至 300 公分之間");
+        } else if (!HistoryWeighing(kLowestHeight, *weight)) {
+            badWhat = QStringLiteral("的體重不在 1 至 500 公斤之間");
+        } else if (!log) {
+            badWhat = QStringLiteral("的紀錄檔編號格式不正確");
+        } else {
+            const HistoryEntry e{*date, *height, Rounding::ToSingle(*weight), *log};
+            if (!entries.empty() && sorted && Earlier(e, entries.back())) sorted = false;
+            entries.push_back(e);
+            continue;
+        }
+        badLine = line;
+        break;
+    }
+    // A CR inside a line reads as no field: only a file with mixed line ends has one.
+    if (badLine != 0 && !everyEnd && lastText.find('\r') != std::string_view::npos)
+        return std::nullopt;
+    // The same day twice within one log: the first such line in the file is the one named,
+    // unless a line before it is not an entry at all. Entry i is on line i + 2.
+    const auto duplicate = [&](int later) {
+        if (badLine == 0 || later < badLine) {
+            badLine = later;
+            badWhat = QStringLiteral("的日期在同一個紀錄檔中重複");
+        }
+    };
+    if (sorted) {
+        for (std::size_t i = 1; i < entries.size(); ++i) {
+            if (SameDay(entries[i - 1], entries[i])) {
+                duplicate(int(i) + 2);
+                break;
+            }
+        }
+    } else {
+        // A file sorted by another column in a spreadsheet still holds every entry: it is
+        // read in date order, and the next save writes it back so.
+        std::vector<std::uint32_t> order(entries.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = std::uint32_t(i);
+        std::stable_sort(order.begin(), order.end(), [&entries](std::uint32_t a, std::uint32_t b) {
+            return Earlier(entries[a], entries[b]);
+        });
+        for (std::size_t i = 1; i < order.size(); ++i) {
+            if (SameDay(entries[order[i - 1]], entries[order[i]])) duplicate(int(order[i]) + 2);
+        }
+        if (badLine == 0) {
+            std::vector<HistoryEntry> inOrder;
+            inOrder.reserve(entries.size());
+            for (std::uint32_t i : order) inOrder.push_back(entries[i]);
+            entries = std::move(inOrder);
+        }
+    }
+    if (badLine != 0) return Refused(badLine, badWhat);
+    read.Ok = true;
+    return read;
 }
 
 }  // namespace
@@ -216,133 +516,91 @@ HistoryRead ReadHistory(const QString& path) {
     // The byte bound of every file of the program: a daily line takes some 25 bytes, so
     // 4 MiB holds over four centuries of daily entries (fifty years take about 420 KiB), and
     // a save never writes more, so whatever is saved reads back.
-    const auto lines = SafeFile::ReadLeadingLines(
-        path, SafeFile::ReadLimits(kNoLineLimit, SafeFile::kMaxReadBytes));
-    if (!lines) {
-        read.Error = lines.Error();
-        read.Problem = FileProblemText(lines.Error());
+    const auto bytes = SafeFile::ReadWhole(path, SafeFile::kMaxReadBytes);
+    if (!bytes) {
+        read.Error = bytes.Error();
+        read.Problem = FileProblemText(bytes.Error());
         return read;
     }
-
-    // Empty lines at the end are what a spreadsheet may leave; anywhere else one is refused.
-    std::size_t count = lines->size();
-    while (count > 0 && (*lines)[count - 1].isEmpty()) --count;
-    if (count == 0) {
-        read.Ok = true;
-        return read;
+    const std::string_view all(bytes->constData(), std::size_t(bytes->size()));
+    // Lines end in LF or CR LF, as the program and most tools write them; a file with lone
+    // CRs (an old Mac spreadsheet) is read line by line at every CR.
+    const std::size_t firstCr = all.find('\r');
+    const bool loneCr = firstCr != std::string_view::npos &&
+                        (firstCr + 1 == all.size() || all[firstCr + 1] != '\n');
+    if (!loneCr) {
+        if (auto fast = ReadEntries(all, false)) return std::move(*fast);
     }
-
-    std::string_view header((*lines)[0].constData(), std::size_t((*lines)[0].size()));
-    if (header.substr(0, 3) == "\xEF\xBB\xBF") header.remove_prefix(3);
-    std::string_view headerFields[kFields];
-    if (!SplitFields(header, headerFields) || headerFields[0] != "date" ||
-        headerFields[1] != "height_cm" || headerFields[2] != "weight_kg" ||
-        headerFields[3] != "log") {
-        return Refused(1, QStringLiteral("應為標題列 %1")
-                              .arg(QLatin1String(kHeader.data(), qsizetype(kHeader.size()))));
-    }
-
-    // Each entry with its line, so that a day given twice names its later line.
-    struct Numbered {
-        HistoryEntry Entry;
-        int Line;
-    };
-    std::vector<Numbered> entries;
-    entries.reserve(count - 1);
-    int badLine = 0;
-    QString badWhat;
-    // One person's height rarely changes and weights repeat: each text is read once.
-    std::unordered_map<std::string_view, std::optional<double>> numbers;
-    const auto readNumber = [&numbers](std::string_view text) {
-        auto it = numbers.find(text);
-        if (it == numbers.end()) it = numbers.emplace(text, ParseNumber(text)).first;
-        return it->second;
-    };
-    for (std::size_t i = 1; i < count && badLine == 0; ++i) {
-        const int number = int(i) + 1;
-        const QByteArray& text = (*lines)[i];
-        std::string_view f[kFields];
-        if (!SplitFields(std::string_view(text.constData(), std::size_t(text.size())), f)) {
-            badLine = number;
-            badWhat = QStringLiteral("應有 %1 個欄位").arg(kFields);
-            break;
-        }
-        const auto date = ParseDate(f[0]);
-        const auto height = readNumber(f[1]);
-        const auto weight = readNumber(f[2]);
-        const auto log = ParseLog(f[3]);
-        badLine = number;
-        if (!date) {
-            badWhat = QStringLiteral("的日期格式不正確");
-        } else if (!height || !weight) {
-            badWhat = QStringLiteral("的身高或體重格式不正確");
-        } else if (!HistoryWeighing(*height, kLowestWeight)) {
-            badWhat = QStringLiteral("的身高不在 50 至 300 公分之間");
-        } else if (!HistoryWeighing(kLowestHeight, *weight)) {
-            badWhat = QStringLiteral("的體重不在 1 至 500 公斤之間");
-        } else if (!log) {
-            badWhat = QStringLiteral("的紀錄檔編號格式不正確");
-        } else {
-            badLine = 0;
-            entries.push_back({{*date, *height, Rounding::ToSingle(*weight), *log}, number});
-        }
-    }
-    // A file sorted by another column in a spreadsheet still holds every entry: it is read
-    // in date order, and the next save writes it back so.
-    SortIfNeeded(entries,
-                 [](const Numbered& a, const Numbered& b) { return Earlier(a.Entry, b.Entry); });
-    // The same day twice within one log: the first such line in the file is the one named,
-    // unless a line before it is not an entry at all.
-    for (std::size_t i = 1; i < entries.size(); ++i) {
-        const Numbered& later = entries[i];
-        if (SameDay(entries[i - 1].Entry, later.Entry) && (badLine == 0 || later.Line < badLine)) {
-            badLine = later.Line;
-            badWhat = QStringLiteral("的日期在同一個紀錄檔中重複");
-        }
-    }
-    if (badLine != 0) return Refused(badLine, badWhat);
-
-    read.Entries.reserve(entries.size());
-    for (const Numbered& n : entries) read.Entries.push_back(n.Entry);
-    read.Ok = true;
-    return read;
+    return std::move(*ReadEntries(all, true));
 }
 
 QByteArray HistoryBytes(const std::vector<HistoryEntry>& entries) {
+    // Mostly in order already: then the entries are written as they are.
+    const bool sorted = std::is_sorted(entries.begin(), entries.end(), Earlier);
     std::vector<const HistoryEntry*> ordered;
-    ordered.reserve(entries.size());
-    for (const HistoryEntry& e : entries) ordered.push_back(&e);
-    SortIfNeeded(ordered,
-                 [](const HistoryEntry* a, const HistoryEntry* b) { return Earlier(*a, *b); });
+    if (!sorted) {
+        ordered.reserve(entries.size());
+        for (const HistoryEntry& e : entries) ordered.push_back(&e);
+        std::stable_sort(
+            ordered.begin(), ordered.end(),
+            [](const HistoryEntry* a, const HistoryEntry* b) { return Earlier(*a, *b); });
+    }
 
-    // One person's height rarely changes and weights repeat: each text is made once.
-    std::unordered_map<double, QByteArray> heights;
-    std::unordered_map<std::uint32_t, QByteArray> weights;  // by the single's bits
-    const auto text = [](auto& cache, auto key, auto make) -> const QByteArray& {
-        auto it = cache.find(key);
-        if (it == cache.end()) it = cache.emplace(key, make()).first;
-        return it->second;
-    };
+    // One person's height rarely changes: the text of the last height is kept.
+    double lastHeight = 0;
+    QByteArray lastHeightText;
+    bool haveHeight = false;
+    WeightTexts weights;
+    DateTexts dates;
 
     QByteArray bytes;
-    bytes.reserve(qsizetype(entries.size() + 1) * 32);
-    bytes.append(kHeader.data(), qsizetype(kHeader.size()));
-    bytes += "\r\n";
-    for (const HistoryEntry* e : ordered) {
-        AppendDate(bytes, e->Date);
-        bytes += ',';
-        // NaN is no key; it is written as 0, like every other number the form cannot hold.
-        bytes += e->Height == e->Height
-                     ? text(heights, e->Height, [e] { return NumberText::FormatDouble(e->Height); })
-                     : NumberText::FormatDouble(e->Height);
-        bytes += ',';
-        std::uint32_t bits = 0;
-        std::memcpy(&bits, &e->Weight, sizeof bits);
-        bytes += text(weights, bits, [e] { return NumberText::FormatSingle(e->Weight); });
-        bytes += ',';
-        bytes += QByteArray::number(e->Log);
-        bytes += "\r\n";
+    qsizetype used = 0;
+    bytes.resize(qsizetype(entries.size() + 1) * 28 + 64);
+    const auto room = [&bytes, &used](qsizetype more) {
+        if (used + more > bytes.size()) bytes.resize(std::max(bytes.size() * 2, used + more));
+        return bytes.data() + used;
+    };
+    const auto put = [&](const char* data, qsizetype size) {
+        std::memcpy(room(size), data, std::size_t(size));
+        used += size;
+    };
+    put(kHeader.data(), qsizetype(kHeader.size()));
+    put("\r\n", 2);
+    const auto write = [&](const HistoryEntry& e) {
+        // NaN equals nothing, so it is formatted each time (as 0, like every number the form
+        // cannot hold).
+        if (!haveHeight || !(e.Height == lastHeight)) {
+            lastHeight = e.Height;
+            lastHeightText = NumberText::FormatDouble(e.Height);
+            haveHeight = true;
+        }
+        const QByteArray& weight = weights.Of(e.Weight);
+        char log[16];
+        const auto logEnd = std::to_chars(log, log + sizeof log, e.Log).ptr;
+        const qsizetype size =
+            10 + 1 + lastHeightText.size() + 1 + weight.size() + 1 + qsizetype(logEnd - log) + 2;
+        char* out = room(size);
+        dates.Write(out, e.Date);
+        out += 10;
+        *out++ = ',';
+        std::memcpy(out, lastHeightText.constData(), std::size_t(lastHeightText.size()));
+        out += lastHeightText.size();
+        *out++ = ',';
+        std::memcpy(out, weight.constData(), std::size_t(weight.size()));
+        out += weight.size();
+        *out++ = ',';
+        std::memcpy(out, log, std::size_t(logEnd - log));
+        out += logEnd - log;
+        *out++ = '\r';
+        *out++ = '\n';
+        used += size;
+    };
+    if (sorted) {
+        for (const HistoryEntry& e : entries) write(e);
+    } else {
+        for (const HistoryEntry* e : ordered) write(*e);
     }
+    bytes.resize(used);
     return bytes;
 }
 
@@ -376,7 +634,9 @@ struct Merged {
     int Current = 1;       // the log of hwdata.csv
 };
 
-Merged MergeLogged(const std::vector<HistoryEntry>& loggedDays, const QString& path) {
+// `first`, when given, is today's entry: a log with no weighing yet starts with it.
+Merged MergeLogged(const std::vector<HistoryEntry>& loggedDays, const QString& path,
+                   const HistoryEntry* first = nullptr) {
     Merged merged;
     HistoryRead read = ReadHistory(path);
     if (!read.Ok) {
@@ -388,10 +648,14 @@ Merged MergeLogged(const std::vector<HistoryEntry>& loggedDays, const QString& p
     // A log date before year 1 (an edited "-001/01/01") has no place in the file's form; an
     // empty, zero or unreadable number is no weighing.
     for (const HistoryEntry& e : loggedDays) {
-        if (Writable(e.Date) && HistoryWeighing(e.Height, e.Weight)) logged.push_back(e);
+        if (Writable(e.Date) && HistoryWeighing(e.Height, double(e.Weight))) logged.push_back(e);
     }
     // Each entry under the log that hwdata.csv holds, not simply the highest number.
-    merged.Current = CurrentLogOf(read.Entries, logged);
+    // An empty hwdata.csv (removed, or a second folder sharing the history) says nothing of
+    // its person: today's entry does, by the same rule, so a new person is not filed under
+    // the last person's log.
+    merged.Current = CurrentLogOf(
+        read.Entries, logged.empty() && first ? std::vector<HistoryEntry>{*first} : logged);
     // Only an edited file comes here; a log number past the bound could not be read back.
     if (merged.Current > kMaxLog) {
         merged.Refusal.Problem = QStringLiteral("紀錄檔編號已達上限 %1").arg(kMaxLog);
@@ -438,7 +702,7 @@ HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path, cons
         if (!read.Ok) return {false, read.BadLine, read.Problem, {}};
         return {false, 0, QStringLiteral("今天的日期不在 1 至 9999 年之間"), {}};
     }
-    Merged merged = MergeLogged(update.Logged, path);
+    Merged merged = MergeLogged(update.Logged, path, &update.Today);
     if (!merged.Refusal.Problem.isEmpty()) return merged.Refusal;
     std::vector<HistoryEntry>& entries = merged.Entries;
 

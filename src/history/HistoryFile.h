@@ -94,7 +94,8 @@ struct HistorySave {
 HistorySave KeepLoggedInHistory(const std::vector<HistoryEntry>& logged,
                                 const QString& path = kHistoryFile, const QString& modeOf = {});
 
-// Reads the whole history, merges in the logged entries under the log of CurrentLogOf and
+// Reads the whole history, merges in the logged entries under the log of CurrentLogOf (of
+// today's entry alone when the log holds no weighing) and
 // today's entry under that log or the next one, and replaces the file atomically. A day that
 // log holds already keeps its value (HistorySave::Kept). A history that cannot be read
 // entirely, or that would grow past the byte bound, is left untouched. Either way a new

@@ -10,6 +10,7 @@
 
 #include "chart/widgets/ChartFile.h"
 #include "chart/widgets/ChartSurface.h"
+#include "history/widgets/HistoryChartView.h"
 #include "history/widgets/HistoryExport.h"
 #include "history/widgets/frmHistory.h"
 #include "weightlog/DataFiles.h"
@@ -50,10 +51,12 @@ MainMenu::MainMenu(QWidget* window, ChartSurface* chart, QWidget* resultBox,
     OwnDataFiles() = DataFiles();
     m_history = make("actHistory", QStringLiteral("歷史紀錄…"), Qt::CTRL | Qt::Key_H);
     m_export = make("actExport", QStringLiteral("匯出歷史紀錄…"), Qt::CTRL | Qt::Key_E);
+    m_import = make("actImport", QStringLiteral("匯入紀錄…"), Qt::CTRL | Qt::Key_I);
     m_saveChart = make("actSaveChart", QStringLiteral("儲存圖表…"), Qt::CTRL | Qt::Key_S);
     m_saveChart->setEnabled(false);  // until "開始繪製" has drawn a chart
     connect(m_history, &QAction::triggered, this, &MainMenu::OpenHistory);
     connect(m_export, &QAction::triggered, this, &MainMenu::Export);
+    connect(m_import, &QAction::triggered, this, &MainMenu::Import);
     connect(m_saveChart, &QAction::triggered, this, &MainMenu::SaveChart);
     WatchAll();
 }
@@ -127,7 +130,7 @@ void MainMenu::Popup(const QPoint& globalPos) {
         m_menu = new QMenu(m_windowWidget);
         m_menu->setObjectName(QStringLiteral("MainMenu"));
         m_menu->setAccessibleName(QStringLiteral("功能表"));
-        m_menu->addActions({m_history, m_export, m_saveChart});
+        m_menu->addActions({m_history, m_export, m_import, m_saveChart});
     }
     m_menu->popup(globalPos);
 }
@@ -168,15 +171,18 @@ void MainMenu::OpenHistory() {
         m_window = new frmHistory(m_method, m_windowWidget->screen());
         m_window->setAttribute(Qt::WA_QuitOnClose, false);
         m_window->Dialog = Dialog;
+        m_window->ImportDialogs = ImportDialogs;
         m_window->Today = m_today;
         m_window->addActions(ProgramActions());
+        // Beside its chart's save in the chart's menu, so the window shows where imports are.
+        m_window->Chart()->addAction(m_import);
         m_window->installEventFilter(this);
         for (QWidget* w : m_window->findChildren<QWidget*>()) {
             if (w->focusPolicy() != Qt::NoFocus) w->installEventFilter(this);
         }
         // Beside the main window, within the screen: placed before it is shown, so the window
         // manager takes the position as given.
-        m_window->move(BesideOnScreen(m_windowWidget, m_window->size()));
+        PlaceBeside(m_window, m_windowWidget);
     } else if (!m_window->isVisible()) {
         m_window->Reload();
     }
@@ -191,6 +197,12 @@ void MainMenu::OpenHistory() {
 
 void MainMenu::Export() {
     ExportHistory(m_windowWidget, Dialog, m_today());
+}
+
+// In the history window, which shows the entries at once and whose Ctrl+Z undoes the import.
+void MainMenu::Import() {
+    OpenHistory();
+    m_window->ImportFile();
 }
 
 void MainMenu::SaveChart() {

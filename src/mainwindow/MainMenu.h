@@ -35,6 +35,7 @@ public:
 
     QAction* HistoryAction() const { return m_history; }
     QAction* ExportAction() const { return m_export; }
+    QAction* ImportAction() const { return m_import; }
     QAction* SaveChartAction() const { return m_saveChart; }
     frmHistory* HistoryWindow() const { return m_window; }
     const ChartPicture& LastChart() const { return m_lastChart; }
@@ -42,8 +43,10 @@ public:
     // (Ctrl+H, Ctrl+E and whatever else the main window gets), all but its chart's save.
     QList<QAction*> ProgramActions() const;
 
-    // Seam for tests: the save dialogs and the warnings, here and in the history window.
+    // Seams for tests: the save dialogs and the warnings, here and in the history window, and
+    // the import's dialogs.
     SaveDialog Dialog = SaveDialog::Standard();
+    ImportSeams ImportDialogs = ImportSeams::Standard();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,6 +54,7 @@ protected:
 private:
     void OpenHistory();
     void Export();
+    void Import();
     void SaveChart();
     void Popup(const QPoint& globalPos);
     void WatchAll();
@@ -62,6 +66,7 @@ private:
     std::function<QDate()> m_today;
     QAction* m_history = nullptr;
     QAction* m_export = nullptr;
+    QAction* m_import = nullptr;
     QAction* m_saveChart = nullptr;
     QMenu* m_menu = nullptr;
     QPointer<frmHistory> m_window;

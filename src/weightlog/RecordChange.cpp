@@ -58,7 +58,7 @@ RecordState LoadRecord(const QString& historyPath, const QString& logPath) {
                     continue;
                 }
                 // What the history refuses to take is not to be dropped either.
-                if (!HistoryWeighing(e.LogHeight, e.LogWeight)) {
+                if (!HistoryWeighing(e.LogHeight, double(e.LogWeight))) {
                     if (unheld == 0 || i + 1 < unheld) unheld = i + 1;
                     continue;
                 }

@@ -88,7 +88,8 @@ std::optional<RecordOutcome> KeepBeforeReplacing(const WeightLog& loaded, bool n
                                                  const QString& logPath) {
     const WeightLogEntry& oldest = loaded[kLogLength - 1];
     const QDate oldestDate = LogDateOf(oldest.LogDate);
-    if (!newLog && !(oldestDate.isValid() && HistoryWeighing(oldest.LogHeight, oldest.LogWeight)))
+    if (!newLog &&
+        !(oldestDate.isValid() && HistoryWeighing(oldest.LogHeight, double(oldest.LogWeight))))
         return std::nullopt;
     const HistorySave kept = KeepLoggedInHistory(LoggedDays(loaded), HistoryPath(logPath), logPath);
     if (kept.Ok) return std::nullopt;

@@ -262,6 +262,12 @@ def main():
         lines = [b"1,2026/12/20,160,52", b"2,2026/12/19,160,53.5", b"3,2026/12/18,160,51"]
         lines += [b"%d,0,0,0" % n for n in range(4, 31)]
         f.write(b"".join(line + b"\r\n" for line in lines))
+    # The same three days in the history, and two weeks of an older log.
+    with open(os.path.join(DATA, "hwhistory.csv"), "wb") as f:
+        rows = [b"date,height_cm,weight_kg,log"]
+        rows += [b"2026-06-%02d,170,%d,1" % (d, 70 + d % 3) for d in range(1, 15)]
+        rows += [b"2026-12-18,160,51,2", b"2026-12-19,160,53.5,2", b"2026-12-20,160,52,2"]
+        f.write(b"".join(row + b"\r\n" for row in rows))
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
                QT_ACCESSIBILITY="1")
     log = open(os.path.join(DATA, "vornix.log"), "wb")
@@ -431,7 +437,117 @@ def run():
             act(cancel, "Press")
         wait_for("the dialog to close", lambda: dialog not in children(app) or
                  "showing" not in states(dialog))
+    check_history(app, window, events)
+    check_method_news(window, events)
     act(find(window, "結束", BUTTON_ROLES), "Press")
+
+
+def key(keys):
+    try:
+        subprocess.run(["xdotool", "key", "--clearmodifiers", keys], timeout=10, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    except (OSError, subprocess.SubprocessError) as error:
+        fail("could not type %s: %s" % (keys, error))
+
+
+# The captions of 統計, each with a value beside it.
+FIGURES = ["起始日期：", "結束日期：", "筆數：", "最低體重：", "最高體重：", "平均體重：",
+           "趨勢變化："]
+
+
+def check_history(app, window, events):
+    """The history window: its figures readable, each with its caption, and a change of range
+    told with the new figures."""
+    activate("^Vornix")
+    pump(0.3)
+    key("ctrl+h")
+    history = wait_for("the history window", lambda: next(
+        (w for w in children(app) if w is not None and w.name == "歷史紀錄"
+         and "showing" in states(w)), None))
+    if not history:
+        return
+    activate("^歷史紀錄$")
+    pump(0.5)
+    dump(history, "history window")
+    check_tree(history, "history window")
+    check_roles(history, "history window", [
+        ("趨勢線", {"check box"}), ("儲存圖表", BUTTON_ROLES), ("歷史圖表", {"chart"}),
+        ("統計", {"panel"}),
+    ])
+    # Qt names a combo box by its choice; the caption beside it labels it.
+    combos = [o for o, _ in walk(history) if role(o) == "combo box"]
+    for combo, caption in zip(combos, ("範圍：", "紀錄檔：")):
+        if labelled_by(combo) != [caption]:
+            fail("history window: %s is labelled by %r, not %r" %
+                 (label(combo), labelled_by(combo), caption))
+    panel = need(history, "統計", {"panel"})
+    if panel:
+        labels = [o.name for o, _ in walk(panel) if role(o) == "label"]
+        captions = [n for n in labels if n.endswith("：")]
+        # Every caption there is, these and any added later, has its value beside it.
+        for caption in sorted(set(FIGURES) | set(captions)):
+            values = [n for n in labels if n.startswith(caption) and len(n) > len(caption)]
+            if not values:
+                fail("統計: %r has no value a reader finds (labels %s)" % (caption, labels))
+        print("統計 as read: %s" % [n for n in labels if not n.endswith("：")])
+    chart = find(history, "歷史圖表", {"chart"})
+    if chart and not chart.description.startswith("最近 90 天："):
+        fail("the history chart is described %r" % chart.description)
+    chart_focus = chart and "focusable" in states(chart)
+    if chart and not chart_focus:
+        fail("the history chart takes no focus")
+
+    # Down on the range list: 90 天 to 一年, told with the new figures.
+    ranges = combos[0] if combos else None
+    if not ranges:
+        fail("history window: no combo box for the range")
+        return
+    ranges.queryComponent().grabFocus()
+    wait_for("the focus on 範圍", lambda: "focused" in states(ranges))
+    before = len(events.notices)
+    key("Down")
+    notice = events.next_notice("a notification after a change of range", before)
+    print("after Down on 範圍: notification %r" % (notice,))
+    if notice:
+        if notice[0] != "歷史紀錄":
+            fail("the range's notification is titled %r" % notice[0])
+        if not notice[1].startswith("最近一年："):
+            fail("the range's notification does not say the new range: %r" % notice[1])
+        for caption in ("筆數：3", "結束日期：2026/12/20", "平均體重："):
+            if caption not in notice[1]:
+                fail("the range's notification lacks %r: %r" % (caption, notice[1]))
+    if "focused" not in states(ranges):
+        fail("the focus left 範圍 after the notification")
+
+    # Esc closes it.
+    key("Escape")
+    wait_for("the history window to close on Esc", lambda: history not in children(app) or
+             "showing" not in states(history))
+
+
+def check_method_news(window, events):
+    """Up and Down on the closed 測量方式 list are told: Qt 6.4 says nothing of them."""
+    activate("^Vornix")
+    pump(0.3)
+    result = find(window, "結果分析", BUTTON_ROLES)
+    if result:
+        act(result, "Press")  # back to view T, where the list has all its methods
+    methods = next((o for o, _ in walk(window) if role(o) == "combo box"), None)
+    if not methods:
+        fail("no combo box 測量方式")
+        return
+    # A combo box has no SetFocus action: from 結束, the next control in the Tab order.
+    end = find(window, "結束", BUTTON_ROLES)
+    act(end, "SetFocus")
+    wait_for("the focus on 結束", lambda: "focused" in states(end))
+    key("shift+Tab")
+    wait_for("the focus on 測量方式", lambda: "focused" in states(methods))
+    before = len(events.notices)
+    key("Down")
+    notice = events.next_notice("a notification after a change of method", before)
+    print("after Down on 測量方式: notification %r" % (notice,))
+    if notice and notice != ("測量方式", "體格檢查計算法"):
+        fail("the method's notification says %r" % (notice,))
 
 
 def check_dialog(dialog):

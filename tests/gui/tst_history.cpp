@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -188,14 +188,17 @@ void TestHistory::menuKeysOpenTheMenu() {
         QMenu* menu = AsMenu(popup);
         QVERIFY(menu);
         QCOMPARE(menu->objectName(), QStringLiteral("MainMenu"));
-        QCOMPARE(Texts(menu), (QStringList{"歷史紀錄…", "匯出歷史紀錄…", "儲存圖表…"}));
+        QCOMPARE(Texts(menu),
+                 (QStringList{"歷史紀錄…", "匯出歷史紀錄…", "匯入紀錄…", "儲存圖表…"}));
         const QList<QAction*> actions = menu->actions();
         QCOMPARE(actions[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
         QCOMPARE(actions[1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
-        QCOMPARE(actions[2]->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+        QCOMPARE(actions[2]->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
+        QCOMPARE(actions[3]->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
         QVERIFY(actions[0]->isEnabled());
         QVERIFY(actions[1]->isEnabled());
-        QVERIFY(!actions[2]->isEnabled());  // nothing drawn yet
+        QVERIFY(actions[2]->isEnabled());
+        QVERIFY(!actions[3]->isEnabled());  // nothing drawn yet
         seen = true;
         popup->close();
     });
@@ -509,11 +512,12 @@ void TestHistory::historyTableCopiesTsv() {
     frmHistory* w = OpenHistory();
     QVERIFY(w);
     GuiTest::Control<QComboBox>(w, "cboRange")->setCurrentIndex(0);
-    auto* table = GuiTest::Control<QTableWidget>(w, "tblEntries");
-    QCOMPARE(table->rowCount(), 3);
-    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("2026/12/20"));  // newest first
-    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("160"));
-    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("53.5"));
+    auto* table = GuiTest::Control<QTableView>(w, "tblEntries");
+    QCOMPARE(table->model()->rowCount(), 3);
+    QCOMPARE(table->model()->index(0, 0).data().toString(),
+             QStringLiteral("2026/12/20"));  // newest first
+    QCOMPARE(table->model()->index(0, 1).data().toString(), QStringLiteral("160"));
+    QCOMPARE(table->model()->index(0, 2).data().toString(), QStringLiteral("53.5"));
     table->setFocus();
     table->selectAll();
     QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
@@ -532,10 +536,10 @@ void TestHistory::historyFollowsARecording() {
     GuiTest::Control<QComboBox>(w, "cboRange")->setCurrentIndex(0);
     QCOMPARE(Figure(w, "lblCount"), QStringLiteral("3"));
     // Scrolled to the oldest rows, in a table that shows few: the new one must come into view.
-    auto* table = GuiTest::Control<QTableWidget>(w, "tblEntries");
+    auto* table = GuiTest::Control<QTableView>(w, "tblEntries");
     GuiTest::Control<QComboBox>(w, "cboRange")->setCurrentIndex(3);
     w->resize(w->minimumSizeHint());
-    QTRY_VERIFY(table->viewport()->height() < table->rowHeight(0) * table->rowCount());
+    QTRY_VERIFY(table->viewport()->height() < table->rowHeight(0) * table->model()->rowCount());
     table->scrollToBottom();
     QVERIFY(table->verticalScrollBar()->value() > 0);
     m_window->activateWindow();
@@ -547,8 +551,8 @@ void TestHistory::historyFollowsARecording() {
     QCOMPARE(m_window->AnsText(), QStringLiteral("資料已登錄完成!!"));
     QCOMPARE(Figure(w, "lblCount"), QStringLiteral("8"));
     QCOMPARE(Figure(w, "lblLastDate"), QStringLiteral("2026/12/25"));
-    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("53.2"));
-    const QRect row = table->visualItemRect(table->item(0, 0));
+    QCOMPARE(table->model()->index(0, 2).data().toString(), QStringLiteral("53.2"));
+    const QRect row = table->visualRect(table->model()->index(0, 0));
     QVERIFY2(table->viewport()->rect().contains(row), "the new row is out of view");
 }
 
@@ -588,12 +592,17 @@ void TestHistory::historyUnreadableOrEmpty() {
                  QStringLiteral("無法讀取歷史紀錄檔 hwhistory.csv!! 原因：第 2 行")),
              qPrintable(message->text()));
     QCOMPARE(Figure(w, "lblCount"), QString());
-    QCOMPARE(GuiTest::Control<QTableWidget>(w, "tblEntries")->rowCount(), 0);
+    QCOMPARE(GuiTest::Control<QTableView>(w, "tblEntries")->model()->rowCount(), 0);
 
+    // Without a history the log's entries are shown, as after an upgrade; without either,
+    // nothing.
     QFile::remove(kHistoryFile);
     w->Reload();
     QVERIFY(!message->isVisible());
-    QCOMPARE(GuiTest::Control<QTableWidget>(w, "tblEntries")->rowCount(), 0);
+    QCOMPARE(GuiTest::Control<QTableView>(w, "tblEntries")->model()->rowCount(), 7);
+    QFile::remove(kWeightLogFile);
+    w->Reload();
+    QCOMPARE(GuiTest::Control<QTableView>(w, "tblEntries")->model()->rowCount(), 0);
     bool said = false;
     for (const CanvasCall& c : w->Chart()->Picture().Calls) {
         said = said || c.Str == QStringLiteral("目前尚無任何歷史紀錄!!");
@@ -607,19 +616,20 @@ void TestHistory::historyUnreadableOrEmpty() {
 void TestHistory::historyOfNoWeighingRefused() {
     const auto restore = qScopeGuard([kept = Star::Live()] { Star::Live() = kept; });
     Star::Live().Normal = "X";
+    // The first alone: one entry of 2^53 is the band 2^53 - 1 to 2^53 + 1.
     const struct {
-        const char* Line;
+        const char* Lines;
         const char* Problem;
     } cases[] = {
-        {"2026-12-20,170,9007199254740992,1", "第 3 行的體重不在 1 至 500 公斤之間"},
-        {"2026-12-20,170,0,1", "第 3 行的體重不在 1 至 500 公斤之間"},
-        {"2026-12-20,170,99999,1", "第 3 行的體重不在 1 至 500 公斤之間"},
-        {"2026-12-20,17,62,1", "第 3 行的身高不在 50 至 300 公分之間"},
+        {"2026-12-20,170,9007199254740992,1\r\n", "第 2 行的體重不在 1 至 500 公斤之間"},
+        {"2026-12-19,170,62,1\r\n2026-12-20,170,0,1\r\n", "第 3 行的體重不在 1 至 500 公斤之間"},
+        {"2026-12-19,170,62,1\r\n2026-12-20,170,99999,1\r\n",
+         "第 3 行的體重不在 1 至 500 公斤之間"},
+        {"2026-12-19,170,62,1\r\n2026-12-20,17,62,1\r\n", "第 3 行的身高不在 50 至 300 公分之間"},
     };
     for (const auto& c : cases) {
-        QVERIFY(TestFiles::WriteFile(
-            kHistoryFile, QByteArray("date,height_cm,weight_kg,log\r\n2026-12-19,170,62,1\r\n") +
-                              c.Line + "\r\n"));
+        QVERIFY(TestFiles::WriteFile(kHistoryFile,
+                                     QByteArray("date,height_cm,weight_kg,log\r\n") + c.Lines));
         QElapsedTimer clock;
         clock.start();
         frmHistory* w = OpenHistory();

@@ -11,7 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
-#include <QTableWidget>
+#include <QTableView>
 
 #include "history/widgets/HistoryChartView.h"
 #include "history/widgets/frmHistory.h"
@@ -84,9 +84,9 @@ void TestHistoryFit::everythingFitsAndReadsWhole() {
         if (!list->isVisible()) continue;
         QVERIFY2(list->width() >= list->minimumSizeHint().width(), qPrintable(list->objectName()));
     }
-    auto* table = GuiTest::Control<QTableWidget>(w, "tblEntries");
-    for (int c = 0; c < table->columnCount(); ++c) {
-        const QString caption = table->horizontalHeaderItem(c)->text();
+    auto* table = GuiTest::Control<QTableView>(w, "tblEntries");
+    for (int c = 0; c < table->model()->columnCount(); ++c) {
+        const QString caption = table->model()->headerData(c, Qt::Horizontal).toString();
         QVERIFY2(table->horizontalHeader()->sectionSize(c) >=
                      table->horizontalHeader()->fontMetrics().horizontalAdvance(caption),
                  qPrintable(caption));

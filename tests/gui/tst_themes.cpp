@@ -25,6 +25,8 @@
 #include <QTextLayout>
 #include <memory>
 
+#include "history/widgets/HistoryChartView.h"
+#include "history/widgets/frmHistory.h"
 #include "mainwindow/frmVorn.h"
 #include "settings/Star.h"
 #include "settings/widgets/frmSet.h"
@@ -144,6 +146,7 @@ private slots:
     void captionsWhole_data();
     void captionsWhole();
     void noDesktopFont();
+    void historyMessageReads();
     void traditionalForms_data();
     void traditionalForms();
 
@@ -318,6 +321,25 @@ void TestThemes::noDesktopFont() {
                                     .arg(f.pointSizeF())));
         }
     }
+}
+
+// The history window's message about an unreadable line, as drawn: at least 4.5:1 on the
+// window under every theme, and said once, not again inside the chart.
+void TestThemes::historyMessageReads() {
+    QVERIFY(TestFiles::WriteFile(kHistoryFile,
+                                 "date,height_cm,weight_kg,log\r\n2026-13-01,170,62,1\r\n"));
+    frmHistory history([] { return HistoryChart::Method{}; });
+    history.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&history));
+    auto* message = GuiTest::Control<QLabel>(&history, "lblMessage");
+    QVERIFY(message->isVisible());
+    QColor ink;
+    QColor back;
+    const qreal measured = ImageContrast(message->grab().toImage(), &ink, &back);
+    qInfo("message: %.2f (%s on %s)", measured, qPrintable(ink.name()), qPrintable(back.name()));
+    QVERIFY2(measured >= 4.5 * 0.97, qPrintable(QString::number(measured, 'f', 2)));
+    const QImage chart = history.Chart()->grab().toImage();
+    QCOMPARE(ImageContrast(chart), 1.0);  // one colour: nothing written in it
 }
 
 void TestThemes::traditionalForms_data() {

@@ -69,6 +69,8 @@ private slots:
     void writtenBytesReadBack_data();
     void writtenBytesReadBack();
     void spreadsheetForms_data();
+    void shortSpreadsheetDates();
+    void recordingRestoresThePlainForm();
     void spreadsheetForms();
     void refusedLines_data();
     void refusedLines();
@@ -168,6 +170,20 @@ void TestHistoryFile::spreadsheetForms_data() {
         "\"2026-12-24\",170,62.5,1\n\"2026-12-25\",170,62,\"1\"\n\n");
     QTest::newRow("trailing zeros")
         << QByteArray(kHeader) + "2026-12-24,170.00,62.50,1\r\n2026-12-25,170.,62,01\r\n";
+    // What a spreadsheet writes back: its own date forms, 1.0 for 1, semicolons and decimal
+    // commas in a European locale.
+    QTest::newRow("yyyy/mm/dd, LF (gnumeric)")
+        << QByteArray("date,height_cm,weight_kg,log\n2026/12/24,170,62.5,1\n2026/12/25,170,62,1\n");
+    QTest::newRow("midnight times") << QByteArray(kHeader) +
+                                           "2026/12/24 00:00,170,62.5,1\r\n"
+                                           "2026-12-25 00:00:00,170,62,1\r\n";
+    QTest::newRow(".0 everywhere")
+        << QByteArray(kHeader) + "2026-12-24,170.0,62.5,1.0\r\n2026-12-25,170.0,62.0,1.00\r\n";
+    QTest::newRow("semicolons and decimal commas") << QByteArray(
+        "date;height_cm;weight_kg;log\r\n2026-12-24;170;62,5;1\r\n"
+        "2026/12/25;170,0;62;1\r\n");
+    QTest::newRow("mixed line ends")
+        << QByteArray(kHeader) + "2026-12-24,170,62.5,1\r2026-12-25,170,62,1\n";
 }
 
 void TestHistoryFile::spreadsheetForms() {
@@ -184,6 +200,36 @@ void TestHistoryFile::spreadsheetForms() {
              QByteArray(kHeader) + "2026-12-24,170,62.5,1\r\n2026-12-25,170,62,1\r\n");
 }
 
+// A spreadsheet drops the leading zeros of month and day.
+void TestHistoryFile::shortSpreadsheetDates() {
+    ScopedCurrentDir dir;
+    QVERIFY(WriteFile(kHistoryFile, QByteArray(kHeader) + "2026/1/2,170,62.5,1\r\n"
+                                                          "2026-1-13,170,62,1\r\n"
+                                                          "2026/10/3 00:00,170,61,1\r\n"));
+    const HistoryRead read = ReadHistory();
+    QVERIFY2(read.Ok, qPrintable(read.Problem));
+    const std::vector<HistoryEntry> expected{Entry("2026-01-02", 170, 62.5f),
+                                             Entry("2026-01-13", 170, 62),
+                                             Entry("2026-10-03", 170, 61)};
+    QCOMPARE(read.Entries, expected);
+}
+
+// A history saved back by a spreadsheet takes a recording, and is written in the plain form
+// with the same entries and today's.
+void TestHistoryFile::recordingRestoresThePlainForm() {
+    ScopedCurrentDir dir;
+    QVERIFY(WriteFile(kHistoryFile,
+                      "date;height_cm;weight_kg;log\n2026/12/24;170;62,5;1\n"
+                      "2026/12/25;170;62;1\n"));
+    const HistorySave save =
+        UpdateHistory({{Entry("2026-12-25", 170, 62)}, Entry("2026-12-26", 170, 61.5f), false});
+    QVERIFY2(save.Ok, qPrintable(save.Problem));
+    QCOMPARE(ReadFile(kHistoryFile), QByteArray(kHeader) +
+                                         "2026-12-24,170,62.5,1\r\n"
+                                         "2026-12-25,170,62,1\r\n"
+                                         "2026-12-26,170,61.5,1\r\n");
+}
+
 void TestHistoryFile::refusedLines_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<int>("badLine");
@@ -196,7 +242,10 @@ void TestHistoryFile::refusedLines_data() {
     row("garbage", "x#@!", "第 3 行應有 4 個欄位");
     row("empty line in the middle", "", "第 3 行應有 4 個欄位");
     row("five fields", "2026-12-02,170,62.5,1,", "第 3 行應有 4 個欄位");
-    row("log form date", "2026/12/02,170,62.5,1", "第 3 行的日期格式不正確");
+    row("dotted date", "2026.12.02,170,62.5,1", "第 3 行的日期格式不正確");
+    row("day first", "02/12/2026,170,62.5,1", "第 3 行的日期格式不正確");
+    row("a time not midnight", "2026/12/02 08:00,170,62.5,1", "第 3 行的日期格式不正確");
+    row("three digits of month", "2026/012/02,170,62.5,1", "第 3 行的日期格式不正確");
     row("no such day", "2026-02-29,170,62.5,1", "第 3 行的日期格式不正確");
     row("month 13", "2026-13-01,170,62.5,1", "第 3 行的日期格式不正確");
     row("short year", "226-12-02,170,62.5,1", "第 3 行的日期格式不正確");
@@ -412,6 +461,16 @@ void TestHistoryFile::merge_data() {
         << h + "2026-12-20,170,62.4,1\r\n"
         << QByteArray("2026-12-21,150,45\n") << QByteArray("2026-12-22,180,80") << true
         << h + "2026-12-20,170,62.4,1\r\n2026-12-21,150,45,2\r\n2026-12-22,180,80,3\r\n";
+    // hwdata.csv removed, or empty in a second folder: today's height tells the person.
+    QTest::newRow("an empty log, the same person")
+        << h + "2026-12-20,150,45,2\r\n2026-12-20,170,62.4,1\r\n2026-12-21,150,45.5,2\r\n"
+        << QByteArray() << QByteArray("2026-12-22,151,45") << false
+        << h + "2026-12-20,170,62.4,1\r\n2026-12-20,150,45,2\r\n2026-12-21,150,45.5,2\r\n"
+               "2026-12-22,151,45,2\r\n";
+    QTest::newRow("an empty log, another person")
+        << h + "2026-12-20,170,62.4,1\r\n"
+        << QByteArray() << QByteArray("2026-12-22,150,45") << false
+        << h + "2026-12-20,170,62.4,1\r\n2026-12-22,150,45,2\r\n";
     QTest::newRow("spreadsheet form written back plain")
         << QByteArray("\xEF\xBB\xBF\"date\",height_cm,weight_kg,log\n\"2024-03-01\",170,60,1\n\n")
         << QByteArray() << QByteArray("2024-03-02,170,62") << false

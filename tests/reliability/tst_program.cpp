@@ -155,6 +155,9 @@ void TestProgram::secondCopySaysSoAndEnds() {
         QVERIFY(box);
         QCOMPARE(box->windowTitle(), QStringLiteral("說明"));
         QCOMPARE(box->text(), kFolderInUse);
+        // Every data file, so that one added later is named too.
+        for (const QString& file : DataFiles())
+            QVERIFY2(box->text().contains(file), qPrintable(file));
         QCOMPARE(box->icon(), QMessageBox::Information);
         box->accept();
     });

@@ -14,6 +14,8 @@
 #include "history/HistoryReport.h"
 #include "history/HistoryView.h"
 #include "history/LogInfo.h"
+#include "history/widgets/ImportDialog.h"
+#include "weightlog/RecordChange.h"
 #include "widgets/SaveDialog.h"
 
 struct ChartPicture;
@@ -26,12 +28,15 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QScreen;
-class QTableWidget;
+class QTableView;
+class QUndoStack;
 class Announcer;
 class HistoryChartView;
+class HistoryTableModel;
 
 // The history window "歷史紀錄": one log's weights over a range on a calendar axis, with the
-// trend, the range's figures and its entries. Not modal; it reads the history itself.
+// trend, the range's figures and its entries, which the table changes (edit, delete, add, move,
+// undo and redo). Not modal; it reads the history itself.
 class frmHistory : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +44,7 @@ public:
     // sized for `screen` (the main window's), the primary screen when none is given.
     explicit frmHistory(std::function<HistoryChart::Method()> method, QScreen* screen = nullptr,
                         const QString& historyPath = kHistoryFile);
+    ~frmHistory() override;
 
     // Reads the history file again and shows it; the range and the log chosen stay.
     void Reload();
@@ -46,8 +52,9 @@ public:
     // Brings the newest entry's row into view, as after a recording.
     void ShowNewest();
 
-    // Seams for tests.
+    // Seams for tests. Dialog.Warn also tells of a change that could not be saved.
     SaveDialog Dialog = SaveDialog::Standard();
+    ImportSeams ImportDialogs = ImportSeams::Standard();
     std::function<QDate()> Today = [] { return QDate::currentDate(); };
     // 「目標體重…」 and 「重新命名…」 ask for a text (nullopt: cancelled); 「列印…」 prints
     // the report (false: cancelled or failed, already told).
@@ -64,12 +71,28 @@ public:
     void SetGoal();
     void Rename();
     void PrintReport();
+    // The question before a delete: true for 是.
+    std::function<bool(QWidget* parent, const QString& text)> Ask;
+    // The log the chosen rows move to: one of `logs`, or `next` for a new log; 0 cancels.
+    std::function<int(QWidget* parent, const std::vector<int>& logs, int next)> ChooseLog;
+
+    // The changes, as the keys and the context menu make them.
+    void EditCurrent();
+    void DeleteSelected();
+    void AddEntry();
+    void MoveSelected();
+    void Undo();
+    void Redo();
+    // The last refusal under the table, or empty.
+    QString Refusal() const;
 
     const HistoryView::Selection& Shown() const { return m_selection; }
     HistoryChartView* Chart() const { return PicHistory; }
     // The selected rows of the table as tab-separated text, newest first.
     QString SelectedRowsText() const;
     void SaveChart();
+    // "匯入紀錄…": a file into the record, as one change.
+    void ImportFile();
     // What a screen reader is told after a change of range, log or display: the chart's
     // description and the figures.
     QString News() const;
@@ -85,11 +108,20 @@ private:
     void FillLogs();
     void CopyRows();
     void BuildLongViewControls();
-    int ShownLog() const;
     // Saves the shown log's facts; false, told, when hwlogs.ini could not be read or written.
     bool SaveInfo(const LogInfo& info);
     ::Sex LogSex() const;
     int LogMethod() const;
+    void DrawChart();
+    int ShownLog() const;
+    std::vector<HistoryEntry> SelectedEntries() const;
+    // Saves the change through CommitChange and shows the record as saved; false when it was
+    // refused or could not be saved, which the window then says.
+    bool Commit(const HistoryChange::Delta& change);
+    bool Change(const HistoryChange::Plan& plan, const QString& what);
+    void ShowRefusal(const QString& text);
+    void ShowState(RecordState state);
+    void UpdateActions();
 
     QLabel* lblRange = nullptr;
     QComboBox* cboRange = nullptr;
@@ -101,7 +133,6 @@ private:
     HistoryChartView* PicHistory = nullptr;
     QGroupBox* fraFigures = nullptr;
     std::vector<std::pair<QLabel*, QLabel*>> m_figures;
-    QTableWidget* tblEntries = nullptr;
     QLabel* lblFrom = nullptr;
     QDateEdit* dtFrom = nullptr;
     QLabel* lblTo = nullptr;
@@ -117,12 +148,24 @@ private:
     QPushButton* cmdPrint = nullptr;
     QLabel* lblShownRange = nullptr;
     QAction* m_printAction = nullptr;
+    QTableView* tblEntries = nullptr;
+    HistoryTableModel* m_model = nullptr;
+    QLabel* lblRefusal = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QUndoStack* m_undo = nullptr;
+    QAction* m_editAction = nullptr;
+    QAction* m_deleteAction = nullptr;
+    QAction* m_addAction = nullptr;
+    QAction* m_moveAction = nullptr;
+    QAction* m_undoAction = nullptr;
+    QAction* m_redoAction = nullptr;
     Announcer* m_announcer = nullptr;
     QAction* m_saveAction = nullptr;
 
     std::function<HistoryChart::Method()> m_method;
     QString m_path;
-    HistoryRead m_read;
+    QString m_logPath;
+    RecordState m_state;
     std::vector<int> m_logs;
     int m_shownLog = 0;  // 0: the current log
     HistoryView::Selection m_selection;
@@ -136,4 +179,9 @@ private:
     int m_cachedLog = -1;
     std::vector<HistoryEntry> m_logEntries;
     std::vector<double> m_logTrend;
+    // What the chart was drawn with, so that an activation redraws only what changed.
+    std::optional<Star::ChartSettings> m_drawnSettings;
+    HistoryChart::Method m_drawnMethod;
+    bool m_drawnTrend = true;
+    QDate m_todayShown;
 };
