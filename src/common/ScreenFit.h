@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <algorithm>
+
 #include <QRect>
 
 // Where a window's outer rectangle goes so that it lies within the screen's available area:
@@ -16,26 +18,42 @@ inline QRect FitIntoArea(const QRect& frame, const QRect& area) {
     return fitted;
 }
 
-// Where a second window of outer size `size` goes beside `main` (outer rectangles): to the
-// right, else to the left, else below, else above, each only where it lies within `area`
-// whole. Where none does, to the right moved just enough to lie within the area, which covers
-// the least of the main window's left side, where its inputs are.
-inline QPoint BesideInArea(const QRect& main, const QSize& size, const QRect& area, int gap) {
-    const QPoint candidates[] = {
-        {main.right() + 1 + gap, main.top()},
-        {main.left() - gap - size.width(), main.top()},
-        {main.left(), main.bottom() + 1 + gap},
-        {main.left(), main.top() - gap - size.height()},
+// Where a second window of outer size `size` goes beside `main` (outer rectangles), within
+// `area`: to the right, else to the left, else below, else above, at its size; else on the
+// side with the most room, made narrower (or lower) down to `minimum`; else to the right,
+// moved just enough to lie within the area, which covers the least of the main window's left
+// side, where its inputs are.
+inline QRect BesideInArea(const QRect& main, const QSize& size, const QSize& minimum,
+                          const QRect& area, int gap) {
+    const QRect right(QPoint(main.right() + 1 + gap, main.top()), size);
+    if (area.isEmpty()) return right;
+    const QRect sides[] = {
+        right,
+        QRect(QPoint(main.left() - gap - size.width(), main.top()), size),
+        QRect(QPoint(main.left(), main.bottom() + 1 + gap), size),
+        QRect(QPoint(main.left(), main.top() - gap - size.height()), size),
     };
-    if (area.isEmpty()) return candidates[0];
-    for (const QPoint& at : candidates) {
-        const QRect placed(at, size);
-        if (area.contains(placed)) return at;
+    for (const QRect& placed : sides) {
+        if (area.contains(placed)) return placed;
     }
-    // Along the same side first: a window that fits beside in height keeps the main one's top.
-    for (const QPoint& at : {candidates[0], candidates[1]}) {
-        const QRect fitted = FitIntoArea(QRect(at, size), area);
-        if (!fitted.intersects(main)) return fitted.topLeft();
+    // Narrower beside it, the height moved within the area.
+    const int roomRight = area.right() - (main.right() + gap);
+    const int roomLeft = main.left() - gap - area.left();
+    const int across = std::min(size.width(), std::max(roomRight, roomLeft));
+    if (across >= minimum.width() && size.height() <= area.height()) {
+        const QSize narrower(across, size.height());
+        const QPoint at = roomRight >= roomLeft ? QPoint(main.right() + 1 + gap, main.top())
+                                                : QPoint(main.left() - gap - across, main.top());
+        return FitIntoArea(QRect(at, narrower), area);
     }
-    return FitIntoArea(QRect(candidates[0], size), area).topLeft();
+    const int roomBelow = area.bottom() - (main.bottom() + gap);
+    const int roomAbove = main.top() - gap - area.top();
+    const int down = std::min(size.height(), std::max(roomBelow, roomAbove));
+    if (down >= minimum.height() && size.width() <= area.width()) {
+        const QSize lower(size.width(), down);
+        const QPoint at = roomBelow >= roomAbove ? QPoint(main.left(), main.bottom() + 1 + gap)
+                                                 : QPoint(main.left(), main.top() - gap - down);
+        return FitIntoArea(QRect(at, lower), area);
+    }
+    return FitIntoArea(right, area);
 }

@@ -179,7 +179,7 @@ void MainMenu::OpenHistory() {
         }
         // Beside the main window, within the screen: placed before it is shown, so the window
         // manager takes the position as given.
-        m_window->move(BesideOnScreen(m_windowWidget, m_window->size()));
+        PlaceBeside(m_window, m_windowWidget);
     } else if (!m_window->isVisible()) {
         m_window->Reload();
     }

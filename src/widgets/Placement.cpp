@@ -35,9 +35,13 @@ QPoint CornerOnScreen(const QWidget* reference, QPoint corner, QSize clientSize)
     return FitIntoArea(frame, AvailableArea(reference)).topLeft();
 }
 
-QPoint BesideOnScreen(const QWidget* main, QSize clientSize) {
+void PlaceBeside(QWidget* window, const QWidget* main) {
     const QSize decorations = main->frameGeometry().size() - main->size();
     // A few pixels apart, so that the two frames read as two windows.
     constexpr int kGap = 8;
-    return BesideInArea(main->frameGeometry(), clientSize + decorations, AvailableArea(main), kGap);
+    const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+    const QRect frame = BesideInArea(main->frameGeometry(), window->size() + decorations,
+                                     least + decorations, AvailableArea(main), kGap);
+    window->resize(frame.size() - decorations);
+    window->move(frame.topLeft());
 }

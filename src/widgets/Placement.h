@@ -22,6 +22,7 @@ void KeepOnScreenUntilActivated(QWidget* window, const QEvent* event, bool& plac
 // same decorations as `reference`, whose frame is known while the new one is not yet shown.
 QPoint CornerOnScreen(const QWidget* reference, QPoint corner, QSize clientSize);
 
-// The outer top-left corner for a window of `clientSize` beside `main`, within the available
-// area of `main`'s screen (BesideInArea), with `main`'s decorations.
-QPoint BesideOnScreen(const QWidget* main, QSize clientSize);
+// Places `window` (not yet shown) beside `main`, within the available area of `main`'s screen
+// (BesideInArea), taken to have `main`'s decorations: moved, and made smaller where that lets
+// it lie beside rather than over the main window.
+void PlaceBeside(QWidget* window, const QWidget* main);

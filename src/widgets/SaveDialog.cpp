@@ -109,6 +109,18 @@ private:
     bool m_placed = false;
 };
 
+// What every file dialog of the program gets before it opens.
+void Prepare(QFileDialog& dialog, const QWidget* parent) {
+    dialog.setProxyModel(new ChineseColumns(&dialog));
+    FitToScreen(dialog, parent);
+    new KeepWithin(&dialog);
+}
+
+void RememberFolderOf(const QString& path) {
+    QSettings settings(SaveFolderSettingsPath(), QSettings::IniFormat);
+    settings.setValue(QLatin1String(kLastFolderKey), QFileInfo(path).absolutePath());
+}
+
 }  // namespace
 
 QString& SaveFolderSettingsPath() {
@@ -153,8 +165,19 @@ QString SaveDialog::Ask(QWidget* parent, const QString& caption, const QString& 
                          .arg(QFileInfo(path).fileName()));
         return QString();
     }
-    QSettings settings(SaveFolderSettingsPath(), QSettings::IniFormat);
-    settings.setValue(QLatin1String(kLastFolderKey), QFileInfo(path).absolutePath());
+    RememberFolderOf(path);
+    return path;
+}
+
+QString AskOpenName(QWidget* parent, const QString& caption, const QString& filter) {
+    QFileDialog dialog(parent, caption, SaveFolder(), filter);
+    dialog.setObjectName(QStringLiteral("OpenFileDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    Prepare(dialog, parent);
+    if (dialog.exec() != QDialog::Accepted) return QString();
+    const QString path = dialog.selectedFiles().value(0);
+    if (!path.isEmpty()) RememberFolderOf(path);
     return path;
 }
 
@@ -176,9 +199,7 @@ SaveDialog SaveDialog::Standard() {
         dialog.setDefaultSuffix(SuffixOf(current));
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
                          [&dialog](const QString& f) { dialog.setDefaultSuffix(SuffixOf(f)); });
-        dialog.setProxyModel(new ChineseColumns(&dialog));
-        FitToScreen(dialog, parent);
-        new KeepWithin(&dialog);
+        Prepare(dialog, parent);
         if (dialog.exec() != QDialog::Accepted) return QString();
         if (chosenFilter) *chosenFilter = dialog.selectedNameFilter();
         return dialog.selectedFiles().value(0);

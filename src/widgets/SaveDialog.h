@@ -22,6 +22,11 @@ QString SaveFolder();
 // configuration folder, apart from vxset.ini, whose form is fixed. Tests point it elsewhere.
 QString& SaveFolderSettingsPath();
 
+// The platform's open dialog as the save dialogs are: starting in SaveFolder(), within the
+// screen, sizes and dates in Chinese; the folder of the file chosen is remembered. An empty
+// text when the user cancels.
+QString AskOpenName(QWidget* parent, const QString& caption, const QString& filter);
+
 // The program's data files, by name in the data folder: no save replaces one of them.
 QStringList& OwnDataFiles();
 // Whether `path` is, or would replace, one of OwnDataFiles() (links and other spellings of

@@ -8,6 +8,8 @@ class TestScreenFit : public QObject {
 private slots:
     void fitIntoArea_data();
     void fitIntoArea();
+    void besideInArea_data();
+    void besideInArea();
 };
 
 void TestScreenFit::fitIntoArea_data() {
@@ -40,6 +42,38 @@ void TestScreenFit::fitIntoArea() {
     QFETCH(QRect, area);
     QFETCH(QRect, expected);
     QCOMPARE(FitIntoArea(frame, area), expected);
+}
+
+// The main window's frame as openbox draws it at its designed place (272,141 231 x 285) on
+// 1280 x 800; the history window wants 850 x 590 with the same frame, at least 300 x 200.
+void TestScreenFit::besideInArea_data() {
+    QTest::addColumn<QRect>("main");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("expected");
+    const QRect main(272, 122, 233, 306);
+    const QSize wanted(850, 590);
+    QTest::newRow("room to the right")
+        << main << wanted << QRect(0, 0, 1920, 1080) << QRect(513, 122, 850, 590);
+    QTest::newRow("room to the left only") << QRect(1200, 122, 233, 306) << wanted
+                                           << QRect(0, 0, 1920, 1080) << QRect(342, 122, 850, 590);
+    QTest::newRow("narrower to the right, up within the area")
+        << main << wanted << QRect(0, 0, 1280, 800) << QRect(513, 122, 767, 590);
+    QTest::newRow("below, on a tall screen") << QRect(10, 10, 233, 306) << QSize(900, 590)
+                                             << QRect(0, 0, 1000, 1000) << QRect(10, 324, 900, 590);
+    QTest::newRow("no room beside: over the right of the main window")
+        << QRect(100, 50, 233, 296) << QSize(600, 340) << QRect(0, 0, 640, 400)
+        << QRect(40, 50, 600, 340);
+}
+
+void TestScreenFit::besideInArea() {
+    QFETCH(QRect, main);
+    QFETCH(QSize, size);
+    QFETCH(QRect, area);
+    QFETCH(QRect, expected);
+    const QRect placed = BesideInArea(main, size, QSize(300, 200), area, 8);
+    QCOMPARE(placed, expected);
+    QVERIFY(area.contains(placed));
 }
 
 QTEST_GUILESS_MAIN(TestScreenFit)

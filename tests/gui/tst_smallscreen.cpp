@@ -17,6 +17,7 @@
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/frmVorn.h"
 #include "support/GuiTest.h"
+#include "widgets/SaveDialog.h"
 
 class TestSmallScreen : public QObject {
     Q_OBJECT
@@ -24,6 +25,7 @@ private slots:
     void initTestCase();
     void windowAndDialogLieWithinTheScreen();
     void saveDialogLiesWithinTheScreen();
+    void openDialogLiesWithinTheScreen();
 };
 
 void TestSmallScreen::initTestCase() {
@@ -111,6 +113,27 @@ void TestSmallScreen::saveDialogLiesWithinTheScreen() {
         static_cast<QDialog*>(dialog)->reject();
     });
     window.Menu()->ExportAction()->trigger();
+    QVERIFY(opened);
+}
+
+// The import's open dialog, the same way.
+void TestSmallScreen::openDialogLiesWithinTheScreen() {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    bool opened = false;
+    GuiTest::OnNextModal([&](QWidget* dialog) {
+        opened = true;
+        QVERIFY(qobject_cast<QFileDialog*>(dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        const QRect box = dialog->frameGeometry();
+        QVERIFY2(area.contains(box), qPrintable(QStringLiteral("dialog at %1,%2 %3x%4")
+                                                    .arg(box.left())
+                                                    .arg(box.top())
+                                                    .arg(box.width())
+                                                    .arg(box.height())));
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    QCOMPARE(AskOpenName(nullptr, QStringLiteral("匯入紀錄"), QStringLiteral("表格檔 (*.csv)")),
+             QString());
     QVERIFY(opened);
 }
 

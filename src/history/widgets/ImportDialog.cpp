@@ -6,8 +6,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
@@ -16,7 +14,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include "common/NumberText.h"
@@ -24,6 +21,7 @@
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
 #include "widgets/Icon.h"
+#include "widgets/SaveDialog.h"
 
 using Controls::Make;
 
@@ -231,12 +229,10 @@ void ImportDialog::Plan() {
 
 ImportSeams ImportSeams::Standard() {
     ImportSeams seams;
+    // Where the save dialogs open, never the data folder; within the screen, in Chinese.
     seams.AskFile = [](QWidget* parent) {
-        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        if (folder.isEmpty()) folder = QDir::homePath();
-        return QFileDialog::getOpenFileName(
-            parent, QStringLiteral("匯入紀錄"), folder,
-            QStringLiteral("表格檔 (*.csv *.txt *.tsv);;所有檔案 (*)"));
+        return AskOpenName(parent, QStringLiteral("匯入紀錄"),
+                           QStringLiteral("表格檔 (*.csv *.txt *.tsv);;所有檔案 (*)"));
     };
     seams.Confirm = [](ImportDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
     seams.Warn = [](QWidget* parent, const QString& text) {
