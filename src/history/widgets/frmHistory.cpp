@@ -27,6 +27,7 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QUndoStack>
@@ -561,11 +562,20 @@ void frmHistory::ImportFile() {
     if (!change) return;
     // One step on the undo stack, as any other change.
     ShowRefusal(QString());
-    if (!change->Empty() && Commit(*change)) {
-        m_undo->push(new ChangeCommand(*change, QStringLiteral("匯入紀錄")));
-    } else {
+    if (change->Empty() || !Commit(*change)) {
         Reload();
+        return;
     }
+    m_undo->push(new ChangeCommand(*change, QStringLiteral("匯入紀錄")));
+    if (change->Added.empty()) return;
+    // What came in, whatever its dates: the whole log it went into. The current log is the
+    // one a recording follows.
+    const QSignalBlocker quiet(cboRange);
+    cboRange->setCurrentIndex(cboRange->findData(int(Range::All)));
+    const int log = change->Added.back().Log;
+    m_shownLog = log == m_state.CurrentLog ? 0 : log;
+    FillLogs();
+    ShowChoice();
 }
 
 void frmHistory::SaveChart() {
