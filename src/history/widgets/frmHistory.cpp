@@ -280,6 +280,8 @@ void frmHistory::BuildControls() {
     lblRefusal->hide();
     cmdAdd = Make<QPushButton>(this, "cmdAdd", QStringLiteral("新增紀錄…"));
     cmdAdd->setAutoDefault(false);
+    // Its own width, whether the message beside it shows or not.
+    cmdAdd->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     BuildLongViewControls();
     // Two rows, so that the window still fits a screen of 640 by 400; the dates only for
