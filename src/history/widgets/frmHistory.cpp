@@ -284,8 +284,8 @@ void frmHistory::BuildControls() {
     cmdAdd->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     BuildLongViewControls();
-    // Two rows, so that the window still fits a screen of 640 by 400; the dates only for
-    // 自訂….
+    // Short rows, so that the window still fits a screen of 640 by 400; the dates, only for
+    // 自訂…, beside the range's name.
     auto* top = new QHBoxLayout;
     top->addWidget(lblRange);
     top->addWidget(cboRange);
@@ -300,10 +300,6 @@ void frmHistory::BuildControls() {
     top->addStretch(1);
     top->addWidget(cmdSave);
     auto* second = new QHBoxLayout;
-    second->addWidget(lblFrom);
-    second->addWidget(dtFrom);
-    second->addWidget(lblTo);
-    second->addWidget(dtTo);
     second->addWidget(lblSex);
     second->addWidget(cboSex);
     second->addWidget(lblMethod);
@@ -321,7 +317,13 @@ void frmHistory::BuildControls() {
     auto* all = new QVBoxLayout(this);
     all->addLayout(top);
     all->addLayout(second);
-    all->addWidget(lblShownRange);
+    auto* third = new QHBoxLayout;
+    third->addWidget(lblFrom);
+    third->addWidget(dtFrom);
+    third->addWidget(lblTo);
+    third->addWidget(dtTo);
+    third->addWidget(lblShownRange, 1);
+    all->addLayout(third);
     all->addWidget(lblMessage);
     all->addLayout(middle, 3);
     all->addWidget(tblEntries, 2);
