@@ -286,6 +286,7 @@ void TestRecordCommand::failures() {
     QFETCH(QString, setup);
     QFETCH(int, answer);
     ScopedCurrentDir dir;
+    VX_AS_NOBODY_WHEN_ROOT(setup.startsWith("read-only"), dir.Path());
     // The newest entry is another person's exactly when the question is to be answered.
     const QByteArray before =
         LogFile({answer == Yes ? "1,2024/03/14,150,45" : "1,2024/03/14,170,60.5"});
@@ -308,7 +309,6 @@ void TestRecordCommand::failures() {
         LogTest::FileSizeLimit limit(64);
         outcome = RecordTodaysEntry(state, log, kToday, asker.Fn());
     } else {
-        if (!LogTest::PermissionsBind()) QSKIP("running as root: folder permissions do not bind");
         if (setup == "read-only") QVERIFY(WriteFile("hwdata.csv", before));
         QVERIFY(QFile::setPermissions(dir.Path(), QFile::ReadOwner | QFile::ExeOwner));
         outcome = RecordTodaysEntry(state, log, kToday, asker.Fn());

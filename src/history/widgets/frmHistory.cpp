@@ -251,6 +251,8 @@ void frmHistory::BuildControls() {
     lblRefusal->hide();
     cmdAdd = Make<QPushButton>(this, "cmdAdd", QStringLiteral("新增紀錄…"));
     cmdAdd->setAutoDefault(false);
+    // Its own width, whether the message beside it shows or not.
+    cmdAdd->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     auto* top = new QHBoxLayout;
     top->addWidget(lblRange);

@@ -43,6 +43,10 @@ public:
     // Reads the history file again and shows it; the range and the log chosen stay.
     void Reload();
 
+    // Shows a record already read (as a change gives it back): only the rows that differ
+    // change, and the chart.
+    void ShowState(RecordState state);
+
     // Brings the newest entry's row into view, as after a recording.
     void ShowNewest();
 
@@ -94,7 +98,6 @@ private:
     bool Commit(const HistoryChange::Delta& change);
     bool Change(const HistoryChange::Plan& plan, const QString& what);
     void ShowRefusal(const QString& text);
-    void ShowState(RecordState state);
     void UpdateActions();
 
     QLabel* lblRange = nullptr;
