@@ -693,7 +693,7 @@ void TestHistory::historyWindowStandsAlone() {
 void TestHistory::historyKeys_data() {
     QTest::addColumn<QKeyCombination>("key");
     QTest::addColumn<QByteArray>("focus");
-    QTest::addColumn<QString>("expected");  // "closed", "export", "open"
+    QTest::addColumn<QString>("expected");  // "closed", "export", "import", "open"
     QTest::newRow("Esc closes") << QKeyCombination(Qt::Key_Escape) << QByteArray("tblEntries")
                                 << "closed";
     QTest::newRow("Ctrl+W closes")
@@ -712,6 +712,11 @@ void TestHistory::historyKeys() {
     QFETCH(QString, expected);
     const QString target = m_dir->File(QStringLiteral("keys.csv"));
     m_window->Menu()->Dialog = Preset(m_dialog, target);
+    int importAsked = 0;
+    m_window->Menu()->ImportDialogs.AskFile = [&importAsked](QWidget*) {
+        ++importAsked;
+        return QString();  // cancelled
+    };
     frmHistory* w = OpenHistory();
     QVERIFY(w);
     w->activateWindow();
@@ -721,6 +726,7 @@ void TestHistory::historyKeys() {
     QTest::keyClick(at, key.key(), key.keyboardModifiers());
     QCOMPARE(w->isVisible(), expected != QLatin1String("closed"));
     QCOMPARE(m_dialog->Asked, expected == QLatin1String("export") ? 1 : 0);
+    QCOMPARE(importAsked, expected == QLatin1String("import") ? 1 : 0);
     if (expected == QLatin1String("export")) QCOMPARE(ReadFile(target), ReadFile(kHistoryFile));
     // The program's shortcuts, whatever the main window gets later, reach it too (Ctrl+I).
     for (QAction* a : m_window->Menu()->ProgramActions()) QVERIFY(w->actions().contains(a));
