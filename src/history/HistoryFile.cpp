@@ -636,9 +636,16 @@ struct Merged {
 
 // `first`, when given, is today's entry: a log with no weighing yet starts with it.
 Merged MergeLogged(const std::vector<HistoryEntry>& loggedDays, const QString& path,
-                   const HistoryEntry* first = nullptr) {
+                   const HistoryEntry* first = nullptr,
+                   std::vector<HistoryEntry>* known = nullptr) {
     Merged merged;
-    HistoryRead read = ReadHistory(path);
+    HistoryRead read;
+    if (known) {
+        read.Ok = true;
+        read.Entries = std::move(*known);
+    } else {
+        read = ReadHistory(path);
+    }
     if (!read.Ok) {
         merged.Refusal.BadLine = read.BadLine;
         merged.Refusal.Problem = read.Problem;
@@ -688,21 +695,24 @@ HistorySave Write(const std::vector<HistoryEntry>& entries, const QString& path,
 
 HistorySave KeepLoggedInHistory(const std::vector<HistoryEntry>& logged, const QString& path,
                                 const QString& modeOf) {
-    const Merged merged = MergeLogged(logged, path);
+    Merged merged = MergeLogged(logged, path);
     if (!merged.Refusal.Problem.isEmpty()) return merged.Refusal;
     // Nothing lacking: the file is not touched.
-    if (merged.Entries.size() == merged.Held) return {true, 0, {}, {}};
-    return Write(merged.Entries, path, modeOf);
+    HistorySave save{true, 0, {}, {}, {}};
+    if (merged.Entries.size() != merged.Held) save = Write(merged.Entries, path, modeOf);
+    if (save.Ok) save.Entries = std::move(merged.Entries);
+    return save;
 }
 
-HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path, const QString& modeOf) {
+HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path, const QString& modeOf,
+                          std::vector<HistoryEntry>* known) {
     if (!Writable(update.Today.Date)) {
         // The history is read first all the same, so that an unreadable one names its line.
         const HistoryRead read = ReadHistory(path);
-        if (!read.Ok) return {false, read.BadLine, read.Problem, {}};
-        return {false, 0, QStringLiteral("今天的日期不在 1 至 9999 年之間"), {}};
+        if (!read.Ok) return {false, read.BadLine, read.Problem, {}, {}};
+        return {false, 0, QStringLiteral("今天的日期不在 1 至 9999 年之間"), {}, {}};
     }
-    Merged merged = MergeLogged(update.Logged, path, &update.Today);
+    Merged merged = MergeLogged(update.Logged, path, &update.Today, known);
     if (!merged.Refusal.Problem.isEmpty()) return merged.Refusal;
     std::vector<HistoryEntry>& entries = merged.Entries;
 
@@ -712,7 +722,7 @@ HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path, cons
     // The first log of an empty history is log 1, even when it starts with a new log.
     today.Log = update.NewLog ? std::max(highest + 1, 1) : merged.Current;
     if (today.Log > kMaxLog) {
-        return {false, 0, QStringLiteral("紀錄檔編號已達上限 %1").arg(kMaxLog), {}};
+        return {false, 0, QStringLiteral("紀錄檔編號已達上限 %1").arg(kMaxLog), {}, {}};
     }
     // The day is there already only when hwdata.csv was removed or edited since, or a second
     // folder shares the history: what the history recorded stays, and the user hears of it.
@@ -723,9 +733,9 @@ HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path, cons
     } else {
         entries.insert(at, today);
     }
-    HistorySave save =
-        entries.size() == merged.Held ? HistorySave{true, 0, {}, {}} : Write(entries, path, modeOf);
+    HistorySave save = entries.size() == merged.Held ? HistorySave{true, 0, {}, {}, {}}
+                                                     : Write(entries, path, modeOf);
     if (save.Ok) save.Kept = kept;
-    if (save.Ok) save.Log = today.Log;
+    if (save.Ok) save.Entries = std::move(entries);
     return save;
 }

@@ -84,15 +84,20 @@ QString Figures(double height, float weight) {
 // drops the oldest. Days the history lacks go in first; when it cannot take them, the step is
 // refused, since hwdata.csv would be their only copy (the refusal rather than a side file:
 // one place for every day, and the user learns at once what to mend).
-std::optional<RecordOutcome> KeepBeforeReplacing(const WeightLog& loaded, bool newLog,
-                                                 const QString& logPath) {
+// `history` receives the history as it then is, for the recording's own merge.
+std::optional<RecordOutcome> KeepBeforeReplacing(
+    const WeightLog& loaded, bool newLog, const QString& logPath,
+    std::optional<std::vector<HistoryEntry>>& history) {
     const WeightLogEntry& oldest = loaded[kLogLength - 1];
     const QDate oldestDate = LogDateOf(oldest.LogDate);
     if (!newLog &&
         !(oldestDate.isValid() && HistoryWeighing(oldest.LogHeight, double(oldest.LogWeight))))
         return std::nullopt;
-    const HistorySave kept = KeepLoggedInHistory(LoggedDays(loaded), HistoryPath(logPath), logPath);
-    if (kept.Ok) return std::nullopt;
+    HistorySave kept = KeepLoggedInHistory(LoggedDays(loaded), HistoryPath(logPath), logPath);
+    if (kept.Ok) {
+        history = std::move(kept.Entries);
+        return std::nullopt;
+    }
     RecordOutcome outcome =
         Refuse(QStringLiteral("歷史紀錄檔 hwhistory.csv 無法更新，資料未登錄!!"));
     const QString lost =
@@ -132,15 +137,23 @@ QString KeepPerson(int log, int sex, const QString& historyPath) {
 }
 
 void KeepInHistory(RecordOutcome& outcome, const WeightLog& loaded, const QDate& day,
-                   const WeightLogEntry& today, bool newLog, const QString& logPath, int sex) {
+                   const WeightLogEntry& today, bool newLog, const QString& logPath,
+                   std::optional<std::vector<HistoryEntry>>& history, int sex) {
     HistoryUpdate update;
     update.Logged = LoggedDays(loaded);
     update.Today = {day, today.LogHeight, today.LogWeight, 1};
     update.NewLog = newLog;
-    const HistorySave save = UpdateHistory(update, HistoryPath(logPath), logPath);
+    // Read once per click: under the folder's claim only this click writes the history.
+    const HistorySave save =
+        UpdateHistory(update, HistoryPath(logPath), logPath, history ? &*history : nullptr);
     outcome.HistoryRecorded = save.Ok;
     if (save.Ok) {
-        const QString problem = KeepPerson(save.Log, sex, HistoryPath(logPath));
+        // Today's entry is the newest of its log: the highest log holding today's date.
+        int log = 0;
+        for (const HistoryEntry& e : save.Entries) {
+            if (e.Date == day) log = std::max(log, e.Log);
+        }
+        const QString problem = log > 0 ? KeepPerson(log, sex, HistoryPath(logPath)) : QString();
         if (!problem.isEmpty()) {
             outcome.HistoryWarning =
                 QStringLiteral(
@@ -183,6 +196,8 @@ RecordOutcome RecordTodaysEntry(const AssessmentState& state, WeightLog& log, co
     if (!Recordable(state)) {
         return Refuse(QStringLiteral("目前並無任何資料可提供列管!!"));
     }
+    // The history as the step before hwdata.csv's save left it, when that step read it.
+    std::optional<std::vector<HistoryEntry>> history;
     if (!WritableDate(today)) {
         return Refuse(QStringLiteral("系統日期 %1 無法寫入紀錄檔 hwdata.csv，資料未登錄!!")
                           .arg(today.toString(kDateForm)));
@@ -192,23 +207,25 @@ RecordOutcome RecordTodaysEntry(const AssessmentState& state, WeightLog& log, co
     }
     if (AnotherPerson(log[0].LogHeight, state.Height)) {
         if (!askNewLog()) return {};
-        if (auto refused = KeepBeforeReplacing(log, true, path)) return *refused;
+        if (auto refused = KeepBeforeReplacing(log, true, path, history)) return *refused;
         // The loaded log stays in memory; the next click loads the new file.
         WeightLog fresh;
         fresh[0] = TodaysEntry(state, today);
         if (!SaveWeightLog(fresh, path)) return AccessFailed();
         RecordOutcome outcome;
-        KeepInHistory(outcome, log, today, fresh[0], true, path, static_cast<int>(state.Sex));
+        KeepInHistory(outcome, log, today, fresh[0], true, path, history,
+                      static_cast<int>(state.Sex));
         return outcome;
     }
 
-    if (auto refused = KeepBeforeReplacing(log, false, path)) return *refused;
+    if (auto refused = KeepBeforeReplacing(log, false, path, history)) return *refused;
     WeightLog shifted;
     shifted[0] = TodaysEntry(state, today);
     std::copy(log.begin(), log.end() - 1, shifted.begin() + 1);
     if (!SaveWeightLog(shifted, path)) return AccessFailed();
     RecordOutcome outcome{true, QStringLiteral("資料已登錄完成!!"), std::nullopt, {}, false};
-    KeepInHistory(outcome, log, today, shifted[0], false, path, static_cast<int>(state.Sex));
+    KeepInHistory(outcome, log, today, shifted[0], false, path, history,
+                  static_cast<int>(state.Sex));
     log = shifted;
     return outcome;
 }

@@ -138,6 +138,8 @@ void TestImport::fromTheHistoryWindowToo() {
     QVERIFY(QTest::qWaitForWindowExposed(history));
     Preset(Fixture("hwdata.csv"), ClickImport);
     history->activateWindow();
+    // A shortcut reaches the active window only.
+    QVERIFY(QTest::qWaitForWindowActive(history));
     QTest::keyClick(history, Qt::Key_I, Qt::ControlModifier);
     QCOMPARE(m_seen->Dialogs, 1);
     QVERIFY(ReadFile(kHistoryFile).contains("2026-12-20,165,61.5,"));
@@ -163,7 +165,8 @@ void TestImport::ctrlZUndoesTheWholeImport() {
                            "2021-04-21,168,69.1,1\r\n2021-04-22,168,69,1\r\n");
     QVERIFY(ReadFile(kWeightLogFile) != log);  // the import reached the log's 30 newest
     frmHistory* window = m_window->Menu()->HistoryWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
     QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(ReadFile(kHistoryFile), before);
     QCOMPARE(ReadFile(kWeightLogFile), log);
