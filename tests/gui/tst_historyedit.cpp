@@ -2,7 +2,6 @@
 // The history window's table changes the record through its keys: F2, Enter, Delete, Insert,
 // Ctrl+Z and Ctrl+Y, with both files checked after each step.
 #include <QAction>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -282,9 +281,14 @@ void TestHistoryEdit::addThroughTheDialog() {
     QString height;
     GuiTest::OnNextModal([&](QWidget* modal) {
         QCOMPARE(modal->windowTitle(), QStringLiteral("新增紀錄"));
-        auto* day = modal->findChild<QDateEdit*>(QStringLiteral("txtAddDate"));
-        date = day->date().toString(Qt::ISODate);
-        QCOMPARE(day->maximumDate(), kToday);
+        auto* day = modal->findChild<QLineEdit*>(QStringLiteral("txtAddDate"));
+        date = day->text();
+        // A later day is refused, and the dialog stays.
+        day->setText(QStringLiteral("2027/01/04"));
+        QTest::keyClick(day, Qt::Key_Return);
+        QCOMPARE(modal->findChild<QLabel*>(QStringLiteral("lblAddRefusal"))->text(),
+                 QStringLiteral("日期不可晚於今天"));
+        day->setText(date);
         height = modal->findChild<QLineEdit*>(QStringLiteral("txtAddHeight"))->text();
         auto* weight = modal->findChild<QLineEdit*>(QStringLiteral("txtAddWeight"));
         QTest::keyClicks(weight, "300");
@@ -298,7 +302,7 @@ void TestHistoryEdit::addThroughTheDialog() {
         QTest::keyClick(weight, Qt::Key_Return);
     });
     QTest::keyClick(m_table, Qt::Key_Insert);
-    QCOMPARE(date, QStringLiteral("2027-01-03"));
+    QCOMPARE(date, QStringLiteral("2027/01/03"));
     QCOMPARE(height, QStringLiteral("170"));
     QCOMPARE(Cell(0, 0), QStringLiteral("2027/01/03"));
     QCOMPARE(Cell(0, 2), QStringLiteral("62"));

@@ -8,7 +8,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -269,7 +268,7 @@ void frmHistory::BuildControls() {
     middle->addWidget(fraFigures, 0, Qt::AlignTop);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(lblRefusal, 1);
-    bottom->addWidget(cmdAdd, 0, Qt::AlignTop);
+    bottom->addWidget(cmdAdd, 0, Qt::AlignRight | Qt::AlignTop);
     auto* all = new QVBoxLayout(this);
     all->addLayout(top);
     all->addWidget(lblMessage);
@@ -668,11 +667,10 @@ void frmHistory::AddEntry() {
     QDialog dialog(this);
     dialog.setObjectName(QStringLiteral("dlgAddEntry"));
     dialog.setWindowTitle(QStringLiteral("新增紀錄"));
-    auto* date = new QDateEdit(Today(), &dialog);
-    date->setObjectName(QStringLiteral("txtAddDate"));
-    date->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    date->setMaximumDate(Today());
-    date->setCalendarPopup(true);
+    // Typed as in the table's cells; a later day than today is refused when OK is pressed.
+    auto* date = Make<QLineEdit>(&dialog, "txtAddDate");
+    date->setMaxLength(kDateChars);
+    date->setText(Today().toString(QStringLiteral("yyyy/MM/dd")));
     auto* height = Make<QLineEdit>(&dialog, "txtAddHeight");
     auto* weight = Make<QLineEdit>(&dialog, "txtAddWeight");
     for (QLineEdit* box : {height, weight}) GuardNumberBox(box);
@@ -698,12 +696,12 @@ void frmHistory::AddEntry() {
     HistoryChange::Plan plan;
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
-        plan = HistoryChange::Add(m_state.Entries, log,
-                                  date->date().toString(QStringLiteral("yyyy/MM/dd")),
-                                  height->text(), weight->text(), Today());
+        plan = HistoryChange::Add(m_state.Entries, log, date->text(), height->text(),
+                                  weight->text(), Today());
         // A refused entry keeps the dialog open with its reason.
         refusal->setText(plan.Refusal);
         refusal->setVisible(!plan.Refusal.isEmpty());
+        dialog.adjustSize();
         if (plan.Refusal.isEmpty()) dialog.accept();
     });
     if (dialog.exec() != QDialog::Accepted) return;
