@@ -5,9 +5,10 @@ window against:
 
     scripts/history-figures.py [FILE] [--range 30|90|365|all] [--log N]
 
-The trend runs over the whole log from its first weight, one step per entry:
-trend = previous + 0.1 * (weight - previous), in IEEE double with each weight taken in
-single precision as the file's number reads. A range of N days is the N calendar days that
+The trend runs over the whole log from its first weight; each entry d days after the one
+before moves it: trend = previous + (1 - 0.9^d) * (weight - previous), 0.9^d as d products
+and exactly 0.1 for d = 1, in IEEE double with each weight taken in single precision as the
+file's number reads. After more than 60 days it starts again at the weight. A range of N days is the N calendar days that
 end with the log's newest entry. Average and trend change are rounded to hundredths, halves
 to even, as the window writes them.
 """
@@ -54,8 +55,18 @@ def main():
     entries = sorted((r for r in rows if r[3] == log), key=lambda r: r[0])
 
     trend = []
-    for _, _, w, _ in entries:
-        trend.append(w if not trend else trend[-1] + 0.1 * (w - trend[-1]))
+    previous_day = None
+    for day, _, w, _ in entries:
+        d = (day - previous_day).days if previous_day else 0
+        if not trend or d > 60:
+            trend.append(w)
+        else:
+            keep = 1.0
+            for _ in range(d):
+                keep = keep * 0.9
+            factor = 0.1 if d == 1 else 1 - keep
+            trend.append(trend[-1] + factor * (w - trend[-1]))
+        previous_day = day
 
     newest = entries[-1][0]
     start = entries[0][0] if a.range == "all" else newest - datetime.timedelta(days=int(a.range) - 1)

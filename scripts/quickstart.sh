@@ -24,6 +24,8 @@ packages=(cmake make g++ pkg-config qt6-base-dev qt6-svg-dev qt6-translations-l1
 [ "$mode" = test ] && packages+=(python3)
 # The screen-reader test reads the running program through AT-SPI under its own X server.
 [ "$mode" = test ] && packages+=(xvfb dbus-daemon at-spi2-core python3-pyatspi xdotool)
+# The report tests read the PDF back with pdftotext and pdftoppm.
+[ "$mode" = test ] && packages+=(poppler-utils)
 # The theme tests run the windows under qt6ct's dark colours and under the Adwaita styles.
 [ "$mode" = test ] && packages+=(qt6ct adwaita-qt6)
 missing=()

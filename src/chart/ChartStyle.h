@@ -38,6 +38,7 @@ struct Limits {
     double UpperHeavy = 0;
     float LowerThin = 0;
     bool Perfect = false;  // the perfect-value line is drawn
+    bool Shown = false;    // the history chart draws the limit lines ("顯示管制界限")
     bool Any() const { return Custom || Standard; }
     // Strict: a weight equal to a limit lies within. The weight enters in its stored single
     // precision, widened exactly.

@@ -7,6 +7,7 @@
 
 #include "common/NumberText.h"
 #include "common/Rounding.h"
+#include "common/Twips.h"
 
 namespace HistoryChart {
 
@@ -44,7 +45,78 @@ QDate MonthStart(const QDate& d) {
 }  // namespace
 
 Limits LimitsFor(const Star::ChartSettings& settings, const Method& method, double newestHeight) {
-    return ChartStyle::ChooseLimits(settings, method.Sex, newestHeight, method.Index);
+    Limits l = ChartStyle::ChooseLimits(settings, method.Sex, newestHeight, method.Index);
+    l.Shown = Star::IsOn(settings.ShowNormal) && l.Any();
+    return l;
+}
+
+TickChoice ChooseTicks(double low, double high, int most) {
+    TickChoice c;
+    most = std::clamp(most, 2, 8);
+    const int fewest = std::min(4, most);
+    if (!std::isfinite(low) || !std::isfinite(high) || !(high >= low)) {
+        c.Count = 0;
+        return c;
+    }
+    for (double step : {0.5, 1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 200.0, 500.0, 1000.0}) {
+        const double first = std::floor(low / step);
+        const double last = std::ceil(high / step);
+        const double count = last - first + 1;
+        // Past 2^52 steps a step no longer changes the value: the next tick would repeat.
+        constexpr double kExact = 4503599627370496.0;
+        if (count > most || std::fabs(first) >= kExact || std::fabs(last) >= kExact) continue;
+        c.Step = step;
+        c.First = first;
+        c.Count = int(count);
+        // Too few for a reading: widen by whole steps, below first.
+        if (c.Count < fewest) {
+            const int extra = fewest - c.Count;
+            c.First -= extra / 2;
+            c.Count = fewest;
+        }
+        // Nor may two ticks read the same in the 15 digits a label has (at most 8 to look at).
+        bool distinct = true;
+        for (int k = 1; k < c.Count && distinct; ++k) {
+            distinct = NumberText::DoubleText((c.First + k - 1) * step) !=
+                       NumberText::DoubleText((c.First + k) * step);
+        }
+        if (distinct) return c;
+    }
+    // No round step fits (no weight comes near): the two ends alone.
+    c.Step = high - low > 0 && std::isfinite(high - low) ? high - low : 1;
+    c.First = std::floor(low / c.Step);
+    c.Count = c.First + 1 == c.First ? 1 : 2;
+    return c;
+}
+
+Span FitSpan(const std::vector<double>& values, const std::vector<double>& lines) {
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    for (double v : values) {
+        if (!std::isfinite(v)) continue;
+        low = std::min(low, v);
+        high = std::max(high, v);
+    }
+    if (!(high >= low)) return {};
+    // Less than a kilogram reads as noise when stretched over the whole height.
+    if (high - low < 1) {
+        const double middle = low / 2 + high / 2;
+        low = middle - 0.5;
+        high = middle + 0.5;
+    }
+    const double margin = (high - low) / 10;
+    Span span{low - margin, high + margin};
+    const double own = span.High - span.Low;
+    for (double line : lines) {
+        if (!std::isfinite(line)) continue;
+        const double wider = std::max(span.High, line) - std::min(span.Low, line);
+        // One third: further lines would squash the weights into a sliver again.
+        if (wider <= 3 * own) {
+            span.Low = std::min(span.Low, line);
+            span.High = std::max(span.High, line);
+        }
+    }
+    return span;
 }
 
 Geometry::Geometry(double width, double height, const HistoryView::Selection& s,
@@ -56,18 +128,36 @@ Geometry::Geometry(double width, double height, const HistoryView::Selection& s,
       m_from(s.From),
       m_to(s.To) {
     if (s.Empty()) return;
-    // As on the main chart: the weights, the limits and the perfect value, one kilogram more
-    // at either end. The trend lies between the weights already.
-    double top = 0;
-    double bottom = std::numeric_limits<double>::infinity();
-    for (const HistoryEntry& e : s.Entries) {
-        top = std::max(top, static_cast<double>(e.Weight));
-        bottom = std::min(bottom, static_cast<double>(e.Weight));
-    }
-    limits.Widen(top, bottom);
-    m_high = top + 1;
-    m_low = bottom - 1;
-    if (!(m_high > m_low) || !std::isfinite(m_high - m_low)) {
+    std::vector<double> values;
+    values.reserve(s.Entries.size() * 2);
+    for (const HistoryEntry& e : s.Entries) values.push_back(static_cast<double>(e.Weight));
+    values.insert(values.end(), s.Trend.begin(), s.Trend.end());
+    std::vector<double> lines;
+    if (limits.Shown) lines = {limits.Upper, limits.Lower};
+    if (limits.Perfect) lines.push_back(limits.Ideal);
+    Fit(FitSpan(values, lines));
+}
+
+Geometry::Geometry(double width, double height, const QDate& from, const QDate& to,
+                   const Span& span)
+    : m_left(kMarginLeft),
+      m_right(std::max(kMarginLeft + 1, width - kMarginRight)),
+      m_top(kMarginTop),
+      m_bottom(std::max(kMarginTop + 1, height - kMarginBottom)),
+      m_from(from),
+      m_to(to) {
+    Fit(span);
+}
+
+// The axis ends on its outer ticks, so the round values reach the top and the bottom.
+void Geometry::Fit(const Span& span) {
+    const double room = (m_bottom - m_top) / kWeightLabelSpace;
+    const int most = std::isfinite(room) ? int(std::clamp(room, 0.0, 8.0)) + 1 : 8;
+    m_ticks = ChooseTicks(span.Low, span.High, most);
+    m_low = m_ticks.Low();
+    m_high = m_ticks.High();
+    if (m_ticks.Count < 2 || !(m_high > m_low) || !std::isfinite(m_high - m_low)) {
+        m_ticks = {};
         m_low = 0;
         m_high = 1;
     }
@@ -131,20 +221,74 @@ std::vector<Tick> Geometry::DateTicks() const {
 
 std::vector<Tick> Geometry::WeightTicks() const {
     std::vector<Tick> ticks;
-    const double room = std::clamp((m_bottom - m_top) / kWeightLabelSpace, 2.0, double(kMaxTicks));
-    for (double step : {1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 200.0, 500.0}) {
-        if ((m_high - m_low) / step > room) continue;
-        // Counted, not stepped: past 2^53 an added step no longer changes the value.
-        const double first = std::ceil(m_low / step);
-        const double count = std::floor(m_high / step) - first + 1;
-        for (int i = 0; i < std::min(count, room + 1); ++i) {
-            const double w = (first + i) * step;
-            if (!ticks.empty() && ticks.back().Label == NumberText::DoubleText(w)) continue;
-            ticks.push_back({Y(w), NumberText::DoubleText(w)});
-        }
-        return ticks;
+    // At most eight: the count is the bound of the loop.
+    for (int k = 0; k < m_ticks.Count; ++k) {
+        const double w = (m_ticks.First + k) * m_ticks.Step;
+        ticks.push_back({Y(w), NumberText::DoubleText(w == 0 ? 0.0 : w)});
     }
     return ticks;
+}
+
+Reduced Reduce(const std::vector<SeriesPoint>& points, double left, double right) {
+    constexpr float kHalfPixel = float(Twips::kPerPixel) / 2;
+    Reduced r;
+    const double across = std::isfinite(right - left) ? std::max(1.0, right - left) : 1.0;
+    const auto columns = static_cast<std::size_t>(std::min(1e6, across / Twips::kPerPixel)) + 1;
+    if (points.size() <= columns) {
+        // Every point shows: one polyline per run of joined points.
+        std::vector<CanvasPoint> run;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            r.Dots.push_back(i);
+            if (!points[i].Joined && run.size() > 1) r.Lines.push_back(std::move(run));
+            if (!points[i].Joined) run.clear();
+            run.push_back({At(points[i].X), At(points[i].Y)});
+        }
+        if (run.size() > 1) r.Lines.push_back(std::move(run));
+        return r;
+    }
+    // A pixel column's first, lowest, highest and last point in the order they came: the
+    // line then covers every pixel the full line would.
+    const auto column = [&](double x) {
+        const double c = std::floor((x - left) / Twips::kPerPixel);
+        return std::isfinite(c) ? qint64(std::clamp(c, -1.0, double(columns))) : qint64(-1);
+    };
+    std::vector<CanvasPoint> line;
+    std::size_t begin = 0;
+    while (begin < points.size()) {
+        const qint64 c = column(points[begin].X);
+        std::size_t end = begin + 1;
+        std::size_t low = begin, high = begin;
+        bool joinedInside = false;
+        while (end < points.size() && column(points[end].X) == c) {
+            if (points[end].Y > points[low].Y) low = end;  // y grows downward
+            if (points[end].Y < points[high].Y) high = end;
+            joinedInside = joinedInside || points[end].Joined;
+            ++end;
+        }
+        r.Dots.push_back(high);
+        if (low != high) r.Dots.push_back(low);
+        if (!points[begin].Joined && line.size() > 1) r.Lines.push_back(std::move(line));
+        if (!points[begin].Joined) line.clear();
+        std::size_t order[] = {begin, std::min(low, high), std::max(low, high), end - 1};
+        const std::size_t used = joinedInside ? 4 : 1;
+        for (std::size_t k = 0; k < used; ++k) {
+            const CanvasPoint p{At(points[order[k]].X), At(points[order[k]].Y)};
+            // A point within half a pixel of the one before adds nothing but cost.
+            if (line.empty() || std::fabs(line.back().X - p.X) >= kHalfPixel ||
+                std::fabs(line.back().Y - p.Y) >= kHalfPixel) {
+                line.push_back(p);
+            }
+        }
+        // Not joined inside: the column's line starts again at its last point.
+        if (!joinedInside && end - 1 != begin) {
+            if (line.size() > 1) r.Lines.push_back(std::move(line));
+            line.clear();
+            line.push_back({At(points[end - 1].X), At(points[end - 1].Y)});
+        }
+        begin = end;
+    }
+    if (line.size() > 1) r.Lines.push_back(std::move(line));
+    return r;
 }
 
 // The relative luminance of sRGB, as contrast ratios are measured.
@@ -179,13 +323,80 @@ void DrawMessage(Canvas& canvas, const Star::ChartSettings& settings, const QStr
     canvas.DrawText(0, 0, ChartStyle::kMessageFontSize, kRed, message);
 }
 
+Rgb DotOutline(const Star::ChartSettings& s) {
+    return DarkBack(s) ? Rgb{90, 90, 90} : Rgb{255, 255, 255};
+}
+
+Rgb GoalColor(const Star::ChartSettings& s) {
+    return DarkBack(s) ? Rgb{255, 190, 80} : Rgb{200, 100, 0};
+}
+
+namespace {
+
+// A horizontal line across the plot, or at its edge with its value when it lies outside.
+void DrawLevel(Canvas& canvas, const Geometry& g, double weight, Rgb color, Rgb text,
+               const QString& name, bool dashed, double width) {
+    const bool above = weight > g.Highest();
+    const bool below = weight < g.Lowest();
+    const double y = above ? g.Top() : below ? g.Bottom() : g.Y(weight);
+    if (dashed) {
+        canvas.DrawDashedLine(At(g.Left()), At(y), At(g.Right()), At(y), color);
+    } else {
+        canvas.DrawLine(At(g.Left()), At(y), At(g.Right()), At(y), color);
+    }
+    QString label = name + QLatin1Char(' ') + HistoryView::Tenths(weight);
+    if (above) label += QStringLiteral(" ↑");
+    if (below) label += QStringLiteral(" ↓");
+    // Right-aligned inside the plot, above the line (below it at the top edge).
+    const double x = std::clamp(g.Right() - 30 - kDigitWidth * double(label.size() + 2),
+                                g.Left() + 30, std::max(g.Left() + 30, width));
+    const double ty = above ? y + 20 : y - 200;
+    // The label is read: black or white, as the axis; the line beside it carries the colour.
+    canvas.DrawText(At(x), At(ty), kLabelFontSize, text, label);
+}
+
+std::vector<CanvasPoint> DotsOf(const std::vector<SeriesPoint>& points, const Reduced& r) {
+    std::vector<CanvasPoint> dots;
+    dots.reserve(r.Dots.size());
+    for (std::size_t i : r.Dots) dots.push_back({At(points[i].X), At(points[i].Y)});
+    return dots;
+}
+
+}  // namespace
+
 void Draw(Canvas& canvas, double width, double height, const HistoryView::Selection& s,
           const Star::ChartSettings& settings, const Limits& limits, bool trend) {
+    View view;
+    view.Trend = trend;
+    Draw(canvas, width, height, s, settings, limits, view);
+}
+
+void Draw(Canvas& canvas, double width, double height, const HistoryView::Selection& s,
+          const Star::ChartSettings& settings, const Limits& limits, const View& view) {
     if (s.Empty()) {
         DrawMessage(canvas, settings, QStringLiteral("目前尚無任何歷史紀錄!!"));
         return;
     }
-    const Geometry g(width, height, s, limits);
+    using HistoryView::Display;
+    const std::vector<HistoryView::Average> averages =
+        HistoryView::Averages(s.Entries, view.Display);
+    const bool daily = view.Display == Display::Daily;
+
+    // What is drawn decides the axis.
+    std::vector<double> values;
+    values.reserve(s.Entries.size() * 2);
+    if (daily) {
+        for (const HistoryEntry& e : s.Entries) values.push_back(static_cast<double>(e.Weight));
+    } else {
+        for (const HistoryView::Average& a : averages) values.push_back(a.Weight);
+    }
+    if (view.Trend) values.insert(values.end(), s.Trend.begin(), s.Trend.end());
+    std::vector<double> lines;
+    if (limits.Shown) lines = {limits.Upper, limits.Lower};
+    if (limits.Perfect) lines.push_back(limits.Ideal);
+    if (view.Goal) lines.push_back(*view.Goal);
+    const Geometry g(width, height, s.From, s.To, FitSpan(values, lines));
+
     canvas.SetBackColor(BackColor(settings));
     canvas.Clear();
 
@@ -205,46 +416,72 @@ void Draw(Canvas& canvas, double width, double height, const HistoryView::Select
         canvas.DrawText(At(x), At(t.At - 100), kLabelFontSize, axis, t.Label);
     }
     canvas.DrawText(At(30), At(20), kLabelFontSize, axis, QStringLiteral("公斤"));
+    if (!view.Title.isEmpty()) {
+        canvas.DrawText(At(g.Left()), At(20), kLabelFontSize, axis, view.Title);
+    }
 
-    // Limits and the perfect value across the band.
-    if (Star::IsOn(settings.ShowNormal) && limits.Any()) {
+    // Limits, the perfect value and the goal across the plot, or marked at its edge.
+    if (limits.Shown) {
         const Rgb color = ChartStyle::LimitColor(settings);
-        for (double limit : {limits.Upper, limits.Lower}) {
-            canvas.DrawLine(At(g.Left()), At(g.Y(limit)), At(g.Right()), At(g.Y(limit)), color);
-        }
+        DrawLevel(canvas, g, limits.Upper, color, axis, QStringLiteral("上限"), false, width);
+        DrawLevel(canvas, g, limits.Lower, color, axis, QStringLiteral("下限"), false, width);
     }
     if (limits.Perfect) {
         const Rgb color = ChartStyle::PerfectColor(settings);
-        canvas.DrawLine(At(g.Left()), At(g.Y(limits.Ideal)), At(g.Right()), At(g.Y(limits.Ideal)),
-                        color);
+        DrawLevel(canvas, g, limits.Ideal, color, axis, QStringLiteral("理想"), false, width);
+    }
+    if (view.Goal) {
+        DrawLevel(canvas, g, *view.Goal, GoalColor(settings), axis, QStringLiteral("目標"), true,
+                  width);
     }
 
-    // Joining lines only between successive days: a day without an entry stays a gap.
+    // The points: single days, or the averages at their periods' middle. Lines join only
+    // successive days or periods: a day without an entry stays a gap.
+    std::vector<SeriesPoint> points;
+    std::vector<float> pointWeights;  // for the rings
+    if (daily) {
+        points.reserve(s.Entries.size());
+        for (std::size_t i = 0; i < s.Entries.size(); ++i) {
+            const HistoryEntry& e = s.Entries[i];
+            const bool joined = i > 0 && s.Entries[i - 1].Date.daysTo(e.Date) == 1;
+            points.push_back({g.X(e.Date), g.Y(static_cast<double>(e.Weight)), joined});
+            pointWeights.push_back(e.Weight);
+        }
+    } else {
+        for (std::size_t i = 0; i < averages.size(); ++i) {
+            const HistoryView::Average& a = averages[i];
+            const bool joined = i > 0 && averages[i - 1].To.addDays(1) == a.From;
+            points.push_back({g.X(a.Mid), g.Y(a.Weight), joined});
+            pointWeights.push_back(Rounding::ToSingle(a.Weight));
+        }
+    }
+    const Reduced reduced = Reduce(points, g.Left(), g.Right());
     if (Star::IsOn(settings.LinkAllPoint)) {
         const Rgb color = ChartStyle::LinkColor(settings);
-        for (std::size_t i = 1; i < s.Entries.size(); ++i) {
-            const HistoryEntry& a = s.Entries[i - 1];
-            const HistoryEntry& b = s.Entries[i];
-            if (a.Date.daysTo(b.Date) != 1) continue;
-            canvas.DrawLine(At(g.X(a.Date)), At(g.Y(static_cast<double>(a.Weight))),
-                            At(g.X(b.Date)), At(g.Y(static_cast<double>(b.Weight))), color);
+        for (const auto& run : reduced.Lines) canvas.DrawPolyline(run, color, 15);
+    }
+    canvas.DrawDots(DotsOf(points, reduced), ChartStyle::kDotRadius, DotOutline(settings));
+    if (Star::IsOn(settings.MarkOutPoint)) {
+        for (std::size_t i : reduced.Dots) {
+            if (!limits.Out(pointWeights[i])) continue;
+            canvas.DrawCircle(At(points[i].X), At(points[i].Y), ChartStyle::kRingRadius, kRed,
+                              false);
         }
     }
-    // The trend runs on across gaps: it stands still while nothing is recorded.
-    if (trend) {
+
+    // The trend last, over the dots, so that it stays visible in a cloud of years. It runs
+    // on across gaps and starts again after a long pause.
+    if (view.Trend) {
+        std::vector<SeriesPoint> trend;
+        trend.reserve(s.Entries.size());
+        for (std::size_t i = 0; i < s.Entries.size(); ++i) {
+            const bool joined =
+                i > 0 && !HistoryView::TrendRestarts(s.Entries[i - 1].Date, s.Entries[i].Date);
+            trend.push_back({g.X(s.Entries[i].Date), g.Y(s.Trend[i]), joined});
+        }
+        const Reduced line = Reduce(trend, g.Left(), g.Right());
         const Rgb color = TrendColor(settings);
-        for (std::size_t i = 1; i < s.Entries.size(); ++i) {
-            canvas.DrawLine(At(g.X(s.Entries[i - 1].Date)), At(g.Y(s.Trend[i - 1])),
-                            At(g.X(s.Entries[i].Date)), At(g.Y(s.Trend[i])), color);
-        }
-    }
-    const bool mark = Star::IsOn(settings.MarkOutPoint);
-    for (const HistoryEntry& e : s.Entries) {
-        const float x = At(g.X(e.Date));
-        const float y = At(g.Y(static_cast<double>(e.Weight)));
-        canvas.DrawCircle(x, y, ChartStyle::kDotRadius, kBlack, true);
-        if (mark && limits.Out(e.Weight))
-            canvas.DrawCircle(x, y, ChartStyle::kRingRadius, kRed, false);
+        for (const auto& run : line.Lines) canvas.DrawPolyline(run, color, kTrendWidth);
     }
 }
 

@@ -641,9 +641,16 @@ struct Merged {
 
 // `first`, when given, is today's entry: a log with no weighing yet starts with it.
 Merged MergeLogged(const std::vector<HistoryEntry>& loggedDays, const QString& path,
-                   const HistoryEntry* first = nullptr) {
+                   const HistoryEntry* first = nullptr,
+                   std::vector<HistoryEntry>* known = nullptr) {
     Merged merged;
-    HistoryRead read = ReadHistory(path);
+    HistoryRead read;
+    if (known) {
+        read.Ok = true;
+        read.Entries = std::move(*known);
+    } else {
+        read = ReadHistory(path);
+    }
     if (!read.Ok) {
         merged.Refusal.BadLine = read.BadLine;
         merged.Refusal.Problem = read.Problem;
@@ -717,13 +724,13 @@ HistorySave KeepWaiting(const std::vector<HistoryEntry>& dropped,
                         const QString& modeOf) {
     const QString waitingPath = WaitingPathOf(historyPath);
     HistoryRead waiting = ReadHistory(waitingPath);
-    if (!waiting.Ok) return {false, waiting.BadLine, waiting.Problem, {}, {}};
+    if (!waiting.Ok) return {false, waiting.BadLine, waiting.Problem, {}, {}, {}};
     // A history that cannot be read cannot tell the log: the days waiting already are this
     // log's older days, and the next save tells it again with the history (TakeWaiting).
     const HistoryRead history = ReadHistory(historyPath);
     const int log = CurrentLogOf(history.Ok ? history.Entries : waiting.Entries, logged);
     if (log > kMaxLog)
-        return {false, 0, QStringLiteral("紀錄檔編號已達上限 %1").arg(kMaxLog), {}, {}};
+        return {false, 0, QStringLiteral("紀錄檔編號已達上限 %1").arg(kMaxLog), {}, {}, {}};
     std::vector<HistoryEntry> added;
     for (HistoryEntry e : dropped) {
         if (!Writable(e.Date) || !HistoryWeighing(e.Height, double(e.Weight))) continue;
@@ -733,7 +740,7 @@ HistorySave KeepWaiting(const std::vector<HistoryEntry>& dropped,
     const std::size_t held = waiting.Entries.size();
     const std::vector<HistoryEntry> entries = MergeHistory(std::move(waiting.Entries), added);
     // Waiting already (a recording refused after this step, then made again).
-    if (entries.size() == held) return {true, 0, {}, {}, {}};
+    if (entries.size() == held) return {true, 0, {}, {}, {}, {}};
     return Write(entries, waitingPath, modeOf);
 }
 
@@ -787,21 +794,25 @@ QString WaitingKeptText(const std::vector<WaitingKept>& kept) {
 
 HistorySave KeepLoggedInHistory(const std::vector<HistoryEntry>& logged, const QString& path,
                                 const QString& modeOf) {
-    const Merged merged = MergeLogged(logged, path);
+    Merged merged = MergeLogged(logged, path);
     if (!merged.Refusal.Problem.isEmpty()) return merged.Refusal;
     // Nothing lacking: the file is not touched.
-    if (merged.Entries.size() == merged.Held) return Finish({true, 0, {}, {}, {}}, merged, path);
-    return Finish(Write(merged.Entries, path, modeOf), merged, path);
+    HistorySave save{true, 0, {}, {}, {}, {}};
+    if (merged.Entries.size() != merged.Held) save = Write(merged.Entries, path, modeOf);
+    save = Finish(save, merged, path);
+    if (save.Ok) save.Entries = std::move(merged.Entries);
+    return save;
 }
 
-HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path, const QString& modeOf) {
+HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path, const QString& modeOf,
+                          std::vector<HistoryEntry>* known) {
     if (!Writable(update.Today.Date)) {
         // The history is read first all the same, so that an unreadable one names its line.
         const HistoryRead read = ReadHistory(path);
-        if (!read.Ok) return {false, read.BadLine, read.Problem, {}, {}};
-        return {false, 0, QStringLiteral("今天的日期不在 1 至 9999 年之間"), {}, {}};
+        if (!read.Ok) return {false, read.BadLine, read.Problem, {}, {}, {}};
+        return {false, 0, QStringLiteral("今天的日期不在 1 至 9999 年之間"), {}, {}, {}};
     }
-    Merged merged = MergeLogged(update.Logged, path, &update.Today);
+    Merged merged = MergeLogged(update.Logged, path, &update.Today, known);
     if (!merged.Refusal.Problem.isEmpty()) return merged.Refusal;
     std::vector<HistoryEntry>& entries = merged.Entries;
 
@@ -811,7 +822,7 @@ HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path, cons
     // The first log of an empty history is log 1, even when it starts with a new log.
     today.Log = update.NewLog ? std::max(highest + 1, 1) : merged.Current;
     if (today.Log > kMaxLog) {
-        return {false, 0, QStringLiteral("紀錄檔編號已達上限 %1").arg(kMaxLog), {}, {}};
+        return {false, 0, QStringLiteral("紀錄檔編號已達上限 %1").arg(kMaxLog), {}, {}, {}};
     }
     // The day is there already only when hwdata.csv was removed or edited since, or a second
     // folder shares the history: what the history recorded stays, and the user hears of it.
@@ -822,8 +833,10 @@ HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path, cons
     } else {
         entries.insert(at, today);
     }
-    HistorySave save = entries.size() == merged.Held ? HistorySave{true, 0, {}, {}, {}}
+    HistorySave save = entries.size() == merged.Held ? HistorySave{true, 0, {}, {}, {}, {}}
                                                      : Write(entries, path, modeOf);
     if (save.Ok) save.Kept = kept;
-    return Finish(save, merged, path);
+    save = Finish(save, merged, path);
+    if (save.Ok) save.Entries = std::move(entries);
+    return save;
 }

@@ -91,6 +91,9 @@ struct HistorySave {
     // Set when the history already held today's date in the log with another value: that
     // entry, which stays; today's is only in hwdata.csv.
     std::optional<HistoryEntry> Kept;
+    // When Ok: the history as it now is, in date order, so that the next step of the same
+    // click need not read it again.
+    std::vector<HistoryEntry> Entries;
     std::vector<WaitingKept> KeptWaiting;  // set when the save took hwpending.csv in
 };
 
@@ -143,5 +146,7 @@ HistorySave KeepLoggedInHistory(const std::vector<HistoryEntry>& logged,
 // log holds already keeps its value (HistorySave::Kept). A history that cannot be read
 // entirely, or that would grow past the byte bound, is left untouched. Either way a new
 // history takes the mode of `modeOf` (hwdata.csv, whose weights it holds too).
+// `known`, when given, is the history as the click's KeepLoggedInHistory left it (its
+// HistorySave::Entries, taken): the file is then not read again.
 HistorySave UpdateHistory(const HistoryUpdate& update, const QString& path = kHistoryFile,
-                          const QString& modeOf = {});
+                          const QString& modeOf = {}, std::vector<HistoryEntry>* known = nullptr);

@@ -49,20 +49,34 @@ std::vector<HistoryEntry> LogEntries(const std::vector<HistoryEntry>& entries, i
     return out;
 }
 
+bool TrendRestarts(const QDate& previous, const QDate& next) {
+    return previous.daysTo(next) > kTrendRestartDays;
+}
+
 std::vector<double> Trend(const std::vector<HistoryEntry>& logEntries) {
     std::vector<double> trend;
     trend.reserve(logEntries.size());
     double previous = 0;
+    QDate last;
     for (const HistoryEntry& e : logEntries) {
         const double w = static_cast<double>(e.Weight);
-        if (trend.empty()) {
+        const qint64 days = trend.empty() ? 0 : last.daysTo(e.Date);
+        if (trend.empty() || days > kTrendRestartDays) {
             previous = w;
         } else {
+            // 1 - 0.9 is 0.09999999999999998 in double; a day's step stays the tenth it was.
+            double factor = kTrendFactor;
+            if (days != 1) {
+                double keep = 1;
+                for (qint64 i = 0; i < days; ++i) keep = keep * 0.9;  // days <= 60: bounded
+                factor = 1 - keep;
+            }
             // One operation at a time, in the written order.
             const double difference = w - previous;
-            const double move = kTrendFactor * difference;
+            const double move = factor * difference;
             previous = previous + move;
         }
+        last = e.Date;
         trend.push_back(previous);
     }
     return trend;
@@ -77,24 +91,156 @@ std::optional<QDate> RangeStart(const QDate& newest, Range range) {
         case Range::Year:
             return newest.addDays(-364);
         case Range::All:
+        case Range::Custom:
             break;
     }
     return std::nullopt;
 }
 
-Selection Select(const std::vector<HistoryEntry>& logEntries, Range range) {
+Selection Select(const std::vector<HistoryEntry>& logEntries, Range range, QDate from, QDate to) {
+    return Select(logEntries, Trend(logEntries), range, from, to);
+}
+
+Selection Select(const std::vector<HistoryEntry>& logEntries, const std::vector<double>& trend,
+                 Range range, QDate from, QDate to) {
     Selection s;
-    if (logEntries.empty()) return s;
-    const std::vector<double> trend = Trend(logEntries);
-    s.To = logEntries.back().Date;
-    const std::optional<QDate> start = RangeStart(s.To, range);
-    s.From = start ? *start : logEntries.front().Date;
-    for (std::size_t i = 0; i < logEntries.size(); ++i) {
-        if (logEntries[i].Date < s.From) continue;
+    if (logEntries.empty() || trend.size() != logEntries.size()) return s;
+    if (range == Range::Custom && from.isValid() && to.isValid()) {
+        if (to < from) std::swap(from, to);
+        s.From = from;
+        s.To = to;
+    } else {
+        s.To = logEntries.back().Date;
+        const std::optional<QDate> start = RangeStart(s.To, range);
+        s.From = start ? *start : logEntries.front().Date;
+    }
+    // From the first entry on the range's first day: the log is in date order.
+    const auto first =
+        std::lower_bound(logEntries.begin(), logEntries.end(), s.From,
+                         [](const HistoryEntry& e, const QDate& d) { return e.Date < d; });
+    for (auto i = std::size_t(first - logEntries.begin()); i < logEntries.size(); ++i) {
+        if (logEntries[i].Date > s.To) break;
         s.Entries.push_back(logEntries[i]);
         s.Trend.push_back(trend[i]);
     }
     return s;
+}
+
+namespace {
+
+QDate PeriodStart(const QDate& d, Display display) {
+    if (display == Display::Weekly) return d.addDays(1 - d.dayOfWeek());
+    return QDate(d.year(), d.month(), 1);
+}
+
+QDate PeriodEnd(const QDate& start, Display display) {
+    if (display == Display::Weekly) return start.addDays(6);
+    return start.addMonths(1).addDays(-1);
+}
+
+}  // namespace
+
+std::vector<Average> Averages(const std::vector<HistoryEntry>& entries, Display display) {
+    std::vector<Average> out;
+    if (display == Display::Daily) return out;
+    double sum = 0;
+    for (const HistoryEntry& e : entries) {
+        if (out.empty() || e.Date > out.back().To) {
+            if (!out.empty()) out.back().Weight = sum / out.back().Count;
+            Average a;
+            a.From = PeriodStart(e.Date, display);
+            a.To = PeriodEnd(a.From, display);
+            // The middle day: Thursday, or the 15th (the 14th in a February of 28 days).
+            a.Mid = a.From.addDays(a.From.daysTo(a.To) / 2);
+            out.push_back(a);
+            sum = 0;
+        }
+        sum = sum + static_cast<double>(e.Weight);
+        out.back().Count += 1;
+        out.back().Height = e.Height;
+    }
+    if (!out.empty()) out.back().Weight = sum / out.back().Count;
+    return out;
+}
+
+Display DefaultDisplay(Range range, std::size_t count) {
+    if (range == Range::Year && count > 120) return Display::Weekly;
+    if (range == Range::All && count > 400) return Display::Monthly;
+    return Display::Daily;
+}
+
+QString DisplayName(Display display) {
+    switch (display) {
+        case Display::Weekly:
+            return QStringLiteral("每週平均");
+        case Display::Monthly:
+            return QStringLiteral("每月平均");
+        case Display::Daily:
+            break;
+    }
+    return QStringLiteral("每日");
+}
+
+double Bmi(double weight, double heightCm) {
+    if (!(heightCm > 0)) return 0;
+    const double metres = heightCm / 100;
+    const double square = metres * metres;
+    return weight / square;
+}
+
+Outlook OutlookOf(const std::vector<HistoryEntry>& log, std::optional<double> goal,
+                  const std::vector<double>* given) {
+    Outlook o;
+    if (log.empty()) return o;
+    const std::vector<double> own =
+        given && given->size() == log.size() ? std::vector<double>() : Trend(log);
+    const std::vector<double>& trend = own.empty() ? *given : own;
+    const HistoryEntry& newest = log.back();
+    const double now = trend.back();
+
+    // The base: the trend as it stood kRateDays before the newest entry (it stands still
+    // between entries), or where it last started if that is later.
+    const QDate back = newest.Date.addDays(-kRateDays);
+    std::size_t base = log.size() - 1;
+    while (base > 0 && !TrendRestarts(log[base - 1].Date, log[base].Date) &&
+           log[base].Date > back) {
+        --base;
+    }
+    const qint64 covered = std::min<qint64>(log[base].Date.daysTo(newest.Date), kRateDays);
+    if (covered >= kRateMinDays) {
+        o.HasRate = true;
+        const double change = now - trend[base];
+        const double daily = change / double(covered);
+        o.WeeklyRate = daily * 7;
+    }
+
+    if (goal) {
+        o.HasGoal = true;
+        o.Distance = now - *goal;
+        if (Hundredths(o.Distance) == QLatin1String("0")) {
+            o.Reaching = Outlook::Reach::Reached;
+        } else if (!o.HasRate) {
+            o.Reaching = Outlook::Reach::Unknown;
+        } else if (Hundredths(o.WeeklyRate) == QLatin1String("0") ||
+                   (o.Distance > 0) == (o.WeeklyRate > 0)) {
+            // Flat to the hundredth, or heading away from the goal.
+            o.Reaching = Outlook::Reach::Never;
+        } else {
+            const double daily = o.WeeklyRate / 7;
+            const double days = std::ceil(std::fabs(o.Distance / daily));
+            if (days > kReachMaxDays) {
+                o.Reaching = Outlook::Reach::Never;
+            } else {
+                o.Reaching = Outlook::Reach::Date;
+                o.ReachDate = newest.Date.addDays(qint64(days));
+            }
+        }
+    }
+
+    const double bmi = Bmi(static_cast<double>(newest.Weight), newest.Height);
+    o.HasBmi = bmi > 0 && std::isfinite(bmi);
+    o.Bmi = o.HasBmi ? bmi : 0;
+    return o;
 }
 
 Figures FiguresOf(const Selection& s) {
@@ -123,11 +269,59 @@ QString Hundredths(double value) {
     return NumberText::DoubleText(rounded == 0 ? 0.0 : rounded);
 }
 
+QString Tenths(double value) {
+    const double scaled = value * 10;
+    const double rounded = std::nearbyint(scaled) / 10;
+    return NumberText::DoubleText(rounded == 0 ? 0.0 : rounded);
+}
+
+QString SignedHundredths(double value) {
+    const QString text = Hundredths(value);
+    const bool gain = !text.startsWith(QLatin1Char('-')) && text != QLatin1String("0");
+    return (gain ? QStringLiteral("+") : QString()) + text;
+}
+
+QString DateText(const QDate& date) {
+    return Shown(date);
+}
+
+std::vector<std::pair<QString, QString>> OutlookLines(const Outlook& o) {
+    const QString kg = QStringLiteral(" 公斤");
+    const QString tooShort = QStringLiteral("資料不足");
+    std::vector<std::pair<QString, QString>> lines;
+    lines.emplace_back(QStringLiteral("每週變化"),
+                       o.HasRate ? SignedHundredths(o.WeeklyRate) + kg : tooShort);
+    if (!o.HasGoal) {
+        // Always there, so the figures keep their places and say what a goal would add.
+        lines.emplace_back(QStringLiteral("距離目標"), QStringLiteral("未設定"));
+        lines.emplace_back(QStringLiteral("預計達成"), QStringLiteral("未設定"));
+    } else {
+        lines.emplace_back(QStringLiteral("距離目標"), SignedHundredths(o.Distance) + kg);
+        QString reach;
+        switch (o.Reaching) {
+            case Outlook::Reach::Reached:
+                reach = QStringLiteral("已達成");
+                break;
+            case Outlook::Reach::Date:
+                reach = Shown(o.ReachDate);
+                break;
+            case Outlook::Reach::Never:
+                reach = QStringLiteral("以目前趨勢無法達成");
+                break;
+            case Outlook::Reach::Unknown:
+                reach = tooShort;
+                break;
+        }
+        lines.emplace_back(QStringLiteral("預計達成"), reach);
+    }
+    lines.emplace_back(QStringLiteral("BMI"), o.HasBmi ? Tenths(o.Bmi) : QStringLiteral("—"));
+    return lines;
+}
+
 std::vector<std::pair<QString, QString>> FigureLines(const Figures& f) {
     if (f.Count == 0) return {};
     const QString kg = QStringLiteral(" 公斤");
-    const QString change = Hundredths(f.TrendChange);
-    const bool gain = !change.startsWith(QLatin1Char('-')) && change != QLatin1String("0");
+    const QString change = SignedHundredths(f.TrendChange);
     return {
         {QStringLiteral("起始日期"), Shown(f.First)},
         {QStringLiteral("結束日期"), Shown(f.Last)},
@@ -135,7 +329,7 @@ std::vector<std::pair<QString, QString>> FigureLines(const Figures& f) {
         {QStringLiteral("最低體重"), NumberText::SingleText(f.Lowest) + kg},
         {QStringLiteral("最高體重"), NumberText::SingleText(f.Highest) + kg},
         {QStringLiteral("平均體重"), Hundredths(f.Average) + kg},
-        {QStringLiteral("趨勢變化"), (gain ? QStringLiteral("+") : QString()) + change + kg},
+        {QStringLiteral("趨勢變化"), change + kg},
     };
 }
 
@@ -158,10 +352,17 @@ QString RangeName(Range range) {
             return QStringLiteral("90 天");
         case Range::Year:
             return QStringLiteral("一年");
+        case Range::Custom:
+            return QStringLiteral("自訂");
         case Range::All:
             break;
     }
     return QStringLiteral("全部");
+}
+
+QString RangeTitle(Range range, const Selection& s) {
+    if (s.Empty() && !s.From.isValid()) return RangeName(range);
+    return QStringLiteral("%1（%2 至 %3）").arg(RangeName(range), Shown(s.From), Shown(s.To));
 }
 
 QString Describe(const Selection& s, Range range, bool trendShown) {

@@ -12,16 +12,25 @@
 // What the history window shows of one log: the trend, the range, its figures and its rows.
 namespace HistoryView {
 
-enum class Range { Days30, Days90, Year, All };
+enum class Range { Days30, Days90, Year, All, Custom };
+
+// What the chart draws for each point: the single entries, or one average per calendar week
+// (Monday to Sunday) or per month.
+enum class Display { Daily, Weekly, Monthly };
 
 // The log numbers that occur in the history, ascending.
 std::vector<int> LogNumbers(const std::vector<HistoryEntry>& entries);
 // The entries of one log, oldest first.
 std::vector<HistoryEntry> LogEntries(const std::vector<HistoryEntry>& entries, int log);
 
+// A longer pause than this starts the trend again at the next weight.
+inline constexpr int kTrendRestartDays = 60;
+// True when the entry after `previous` on `next` starts the trend again.
+bool TrendRestarts(const QDate& previous, const QDate& next);
+
 // The smoothed weight of every entry of one log (oldest first): it starts at the first
-// weight, and each entry moves it a tenth of the way to its weight, however many days lie
-// between two entries.
+// weight, and each entry moves it 1 - 0.9^d of the way to its weight, d the days since the
+// entry before; after a pause of more than kTrendRestartDays it starts again.
 std::vector<double> Trend(const std::vector<HistoryEntry>& logEntries);
 
 // The first calendar day a range shows when its newest entry is `newest`: "30 天" is the 30
@@ -37,7 +46,28 @@ struct Selection {
     QDate To;    // the newest entry's day, at the right edge
     bool Empty() const { return Entries.empty(); }
 };
-Selection Select(const std::vector<HistoryEntry>& logEntries, Range range);
+// `from` and `to` are the days of Range::Custom, both included; the other ranges ignore them.
+Selection Select(const std::vector<HistoryEntry>& logEntries, Range range, QDate from = {},
+                 QDate to = {});
+// The same with the log's trend worked out already, as the window keeps it between choices.
+Selection Select(const std::vector<HistoryEntry>& logEntries, const std::vector<double>& trend,
+                 Range range, QDate from = {}, QDate to = {});
+
+// One calendar week or month of a selection: the mean of its widened weights.
+struct Average {
+    QDate From;  // Monday, or the month's first day
+    QDate To;    // Sunday, or the month's last day
+    QDate Mid;   // where the chart draws it
+    int Count = 0;
+    double Weight = 0;  // the widened weights summed in order, then divided by the count
+    double Height = 0;  // the newest height of the period
+};
+// Oldest first; periods without an entry are left out. Display::Daily gives none.
+std::vector<Average> Averages(const std::vector<HistoryEntry>& entries, Display display);
+// The display a range starts on: long ranges start on averages, which read better than a
+// cloud of dots.
+Display DefaultDisplay(Range range, std::size_t count);
+QString DisplayName(Display display);
 
 struct Figures {
     QDate First;
@@ -50,10 +80,37 @@ struct Figures {
 };
 Figures FiguresOf(const Selection& selection);
 
+// Where the trend is heading, from the whole log rather than the range.
+struct Outlook {
+    bool HasRate = false;   // false while the trend covers less than kRateMinDays
+    double WeeklyRate = 0;  // kilograms a week over the last kRateDays (or fewer after a pause)
+    bool HasGoal = false;
+    double Distance = 0;  // the newest trend value minus the goal
+    enum class Reach { Unknown, Reached, Date, Never } Reaching = Reach::Unknown;
+    QDate ReachDate;  // when Reaching is Date
+    bool HasBmi = false;
+    double Bmi = 0;  // the newest weight over the square of the newest height in metres
+};
+inline constexpr int kRateDays = 28;
+inline constexpr int kRateMinDays = 7;
+// A goal further away than this is not given a date.
+inline constexpr int kReachMaxDays = 36525;
+// `trend`, when given, is Trend(logEntries).
+Outlook OutlookOf(const std::vector<HistoryEntry>& logEntries, std::optional<double> goal,
+                  const std::vector<double>* trend = nullptr);
+// The BMI for a weight in kilograms and a height in centimetres; 0 for no height.
+double Bmi(double weight, double heightCm);
+
 // A figure as the window writes it: rounded to hundredths, halves to even.
 QString Hundredths(double value);
+// Rounded to tenths, halves to even, as BMI and the limits' edge marks are written.
+QString Tenths(double value);
+// Hundredths with a sign: "+0.25", "-1.5", "0".
+QString SignedHundredths(double value);
 // The figures as lines "label<TAB>value", in the order the window shows them.
 std::vector<std::pair<QString, QString>> FigureLines(const Figures& figures);
+// The outlook's lines: 每週變化, 距離目標 and 預計達成 (「未設定」 without a goal), BMI.
+std::vector<std::pair<QString, QString>> OutlookLines(const Outlook& outlook);
 
 // The rows as text for a spreadsheet: one line per entry "date<TAB>height<TAB>weight", LF
 // ended, in the numbers' log form; `rows` index the selection's entries.
@@ -63,5 +120,9 @@ QString Tsv(const std::vector<HistoryEntry>& entries, const std::vector<int>& ro
 QString Describe(const Selection& selection, Range range, bool trendShown);
 
 QString RangeName(Range range);
+// The range as every output names it: "90 天（2026/09/27 至 2026/12/25）".
+QString RangeTitle(Range range, const Selection& selection);
+// A date as the window shows it: "2026/12/25".
+QString DateText(const QDate& date);
 
 }  // namespace HistoryView

@@ -10,6 +10,7 @@
 
 #include "chart/widgets/ChartFile.h"
 #include "chart/widgets/ChartSurface.h"
+#include "history/widgets/HistoryChartView.h"
 #include "history/widgets/HistoryExport.h"
 #include "history/widgets/frmHistory.h"
 #include "weightlog/DataFiles.h"
@@ -173,6 +174,8 @@ void MainMenu::OpenHistory() {
         m_window->ImportDialogs = ImportDialogs;
         m_window->Today = m_today;
         m_window->addActions(ProgramActions());
+        // Beside its chart's save in the chart's menu, so the window shows where imports are.
+        m_window->Chart()->addAction(m_import);
         m_window->installEventFilter(this);
         for (QWidget* w : m_window->findChildren<QWidget*>()) {
             if (w->focusPolicy() != Qt::NoFocus) w->installEventFilter(this);

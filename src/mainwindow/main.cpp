@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "common/Version.h"
+#include "history/widgets/HistoryReportCommand.h"
 #include "mainwindow/DataFolderClaim.h"
 #include "mainwindow/DesktopFolder.h"
 #include "mainwindow/HistoryCommands.h"
@@ -27,9 +28,9 @@ void Print(std::FILE* stream, const QString& text) {
 // Qt's own options are left to QApplication, which takes them out of argv.
 void AcceptQtOptions(QCommandLineParser& parser) {
     const char* const withValue[] = {
-        "style",   "stylesheet",      "platform",     "platformpluginpath", "platformtheme",
-        "plugin",  "qwindowgeometry", "qwindowicon",  "qwindowtitle",       "session",
-        "display", "geometry",        "qmljsdebugger"};
+        "style",         "stylesheet", "platform",        "platformpluginpath",
+        "platformtheme", "plugin",     "qwindowgeometry", "qwindowicon",
+        "qwindowtitle",  "session",    "geometry",        "qmljsdebugger"};
     const char* const flags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
     for (const char* name : withValue) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
@@ -45,7 +46,9 @@ void AcceptQtOptions(QCommandLineParser& parser) {
 
 // --help, --version and wrong arguments end the program here, before anything opens a display
 // or touches a file; otherwise the window starts.
-std::optional<int> HandleCommandLine(int& argc, char* argv[], bool desktop) {
+// A --report request is handed back in `report` for main to run with a GUI application, which
+// the PDF's fonts need.
+std::optional<int> HandleCommandLine(int& argc, char* argv[], bool desktop, ReportRequest& report) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
 
@@ -71,7 +74,9 @@ std::optional<int> HandleCommandLine(int& argc, char* argv[], bool desktop) {
         QStringLiteral("FILE"));
     const QCommandLineOption log(QStringLiteral("log"),
                                  QStringLiteral("With --import: into log N (default: the current "
-                                                "log, or the file's own log column)."),
+                                                "log, or the file's own log column). With "
+                                                "--report: the report of log N (default: the "
+                                                "current log)."),
                                  QStringLiteral("N"));
     const QCommandLineOption newLog(QStringLiteral("new-log"),
                                     QStringLiteral("With --import: into a new log."));
@@ -91,20 +96,41 @@ std::optional<int> HandleCommandLine(int& argc, char* argv[], bool desktop) {
         QStringLiteral("Writes the history in its plain form to FILE, as Ctrl+E does, without "
                        "a window."),
         QStringLiteral("FILE"));
+    const QCommandLineOption reportTo(
+        QStringLiteral("report"),
+        QStringLiteral("Writes the history window's report of the current log to FILE.pdf, as "
+                       "its print does (one A4 page, the table's further pages), without a "
+                       "window. Exit status 0 when written, 1 with the reason on standard "
+                       "error."),
+        QStringLiteral("FILE.pdf"));
+    const QCommandLineOption range(
+        QStringLiteral("range"),
+        QStringLiteral("With --report: 30, 90 (the default), 365 or all days, or FROM:TO as "
+                       "yyyy-mm-dd:yyyy-mm-dd."),
+        QStringLiteral("RANGE"));
+    const QCommandLineOption display(
+        QStringLiteral("display"),
+        QStringLiteral("With --report: daily, weekly or monthly (default: as the window starts, "
+                       "weekly for a year of over 120 entries, monthly for all of over 400). "
+                       "Without --report, the X display, as for any Qt program."),
+        QStringLiteral("WHAT"));
     parser.addOption(help);
     parser.addOption(version);
-    for (const QCommandLineOption* o :
-         {&import, &log, &newLog, &height, &replace, &dryRun, &exportTo})
+    for (const QCommandLineOption* o : {&import, &log, &newLog, &height, &replace, &dryRun,
+                                        &exportTo, &reportTo, &range, &display})
         parser.addOption(*o);
     AcceptQtOptions(parser);
 
     const bool parsed = parser.parse(arguments);
-    const bool command = parsed && (parser.isSet(import) || parser.isSet(exportTo));
+    const bool reporting = parsed && parser.isSet(reportTo);
+    const bool command = parsed && (parser.isSet(import) || parser.isSet(exportTo) || reporting);
+    // --log goes with either; without --report, -display is Qt's (the X display).
     const bool importOnly =
-        parsed && (parser.isSet(log) || parser.isSet(newLog) || parser.isSet(height) ||
-                   parser.isSet(replace) || parser.isSet(dryRun));
+        parsed && ((parser.isSet(log) && !reporting) || parser.isSet(newLog) ||
+                   parser.isSet(height) || parser.isSet(replace) || parser.isSet(dryRun));
+    const bool reportOnly = parsed && parser.isSet(range) && !reporting;
     if (parsed && parser.positionalArguments().isEmpty() && !parser.isSet(help) &&
-        !parser.isSet(version) && !command && !importOnly) {
+        !parser.isSet(version) && !command && !importOnly && !reportOnly) {
         return std::nullopt;
     }
 
@@ -120,6 +146,10 @@ std::optional<int> HandleCommandLine(int& argc, char* argv[], bool desktop) {
                     .arg(parser.positionalArguments().constFirst());
     } else if (parser.isSet(import) && parser.isSet(exportTo)) {
         error = QStringLiteral("--import and --export cannot be given together.");
+    } else if (reporting && (parser.isSet(import) || parser.isSet(exportTo))) {
+        error = QStringLiteral("--report cannot be given with --import or --export.");
+    } else if (reportOnly) {
+        error = QStringLiteral("--range goes with --report.");
     } else if (importOnly && !parser.isSet(import)) {
         error = QStringLiteral(
             "--log, --new-log, --height, --replace and --dry-run go with "
@@ -129,6 +159,16 @@ std::optional<int> HandleCommandLine(int& argc, char* argv[], bool desktop) {
     } else if (parser.values(import).size() > 1 || parser.values(exportTo).size() > 1 ||
                parser.values(log).size() > 1 || parser.values(height).size() > 1) {
         error = QStringLiteral("An option is given more than once.");
+    } else if (reporting) {
+        report.File = parser.value(reportTo);
+        if (parser.isSet(range)) report.Range = parser.value(range);
+        report.Display = parser.value(display);
+        if (parser.isSet(log)) {
+            bool ok = false;
+            report.Log = parser.value(log).toInt(&ok);
+            if (!ok || report.Log < 1) report.Log = -1;
+        }
+        error = ReportUsageProblem(report);
     } else if (parser.isSet(import)) {
         options.File = parser.value(import);
         options.DryRun = parser.isSet(dryRun);
@@ -150,10 +190,14 @@ std::optional<int> HandleCommandLine(int& argc, char* argv[], bool desktop) {
         }
     }
     if (!error.isEmpty()) {
+        report = {};
         Print(stderr,
               QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(name, error));
         return kUsageError;
     }
+    // The report needs fonts, so a GUI application, which main makes after this one is gone.
+    if (reporting && !parser.isSet(help) && !parser.isSet(version)) return std::nullopt;
+    report = {};
     if (!parser.isSet(help) && !parser.isSet(version)) {
         // Started as the menu's program would be: in the data folder.
         if (desktop) {
@@ -180,8 +224,26 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("vornix"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VORNIX_VERSION));
     const bool desktop = DesktopFolder::TakeOption(argc, argv);
-    if (const std::optional<int> exitCode = HandleCommandLine(argc, argv, desktop))
+    ReportRequest report;
+    if (const std::optional<int> exitCode = HandleCommandLine(argc, argv, desktop, report))
         return *exitCode;
+    if (!report.File.isEmpty()) {
+        // No window: the offscreen platform gives the fonts without a display.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        // No box without a window: the reason on standard error alone.
+        if (desktop) {
+            if (const auto problem = DesktopFolder::Enter()) {
+                Print(stderr,
+                      QStringLiteral("vornix: %1: %2\n").arg(problem->Folder, problem->Reason));
+                return 1;
+            }
+        }
+        QString problem;
+        const int status = RunReport(report, QDate::currentDate(), problem);
+        if (status != 0) Print(stderr, QStringLiteral("vornix: %1\n").arg(problem));
+        return status;
+    }
 
     PreferX11(argc, argv);
     QApplication app(argc, argv);

@@ -9,6 +9,7 @@
 #include "common/NumberText.h"
 #include "common/Rounding.h"
 #include "history/HistoryFile.h"
+#include "history/LogInfo.h"
 
 namespace {
 
@@ -91,15 +92,19 @@ struct HistoryNews {
 // is refused (one place for all of the old log's days); a plain recording still stands, its
 // dropped day kept in hwpending.csv until the history can take it, and only when even that
 // file cannot be written is it refused, since hwdata.csv would be the day's only copy.
+// `history` receives the history as it then is, for the recording's own merge.
 std::optional<RecordOutcome> KeepBeforeReplacing(const WeightLog& loaded, bool newLog,
-                                                 const QString& logPath, HistoryNews& news) {
+                                                 const QString& logPath,
+                                                 std::optional<std::vector<HistoryEntry>>& history,
+                                                 HistoryNews& news) {
     const WeightLogEntry& oldest = loaded[kLogLength - 1];
     const QDate oldestDate = LogDateOf(oldest.LogDate);
     if (!newLog &&
         !(oldestDate.isValid() && HistoryWeighing(oldest.LogHeight, double(oldest.LogWeight))))
         return std::nullopt;
-    const HistorySave kept = KeepLoggedInHistory(LoggedDays(loaded), HistoryPath(logPath), logPath);
+    HistorySave kept = KeepLoggedInHistory(LoggedDays(loaded), HistoryPath(logPath), logPath);
     if (kept.Ok) {
+        history = std::move(kept.Entries);
         news.Kept = kept.KeptWaiting;
         return std::nullopt;
     }
@@ -140,16 +145,50 @@ std::optional<RecordOutcome> KeepBeforeReplacing(const WeightLog& loaded, bool n
 // Called only once hwdata.csv is saved: whatever happens to the history, the recording stands.
 // `loaded` is the log as it was before this recording; its days with a readable date go in
 // too, so that nothing the log drops or a new log replaces is lost.
+// A log's person is the one the main window names at its first recording; later recordings
+// leave it as the user set it in the history window.
+QString KeepPerson(int log, int sex, const QString& historyPath) {
+    const QString path = LogInfoPath(historyPath);
+    LogInfoRead read = ReadLogInfo(path);
+    // An unreadable file is left for the user to see; the history window says so.
+    if (!read.Ok) return {};
+    LogInfo info = InfoOf(read.Logs, log);
+    if (info.Sex == 1 || info.Sex == 2 || (sex != 1 && sex != 2)) return {};
+    info.Sex = sex;
+    SetInfo(read.Logs, info);
+    QString problem;
+    if (SaveLogInfo(read.Logs, problem, path)) return {};
+    return problem;
+}
+
 void KeepInHistory(RecordOutcome& outcome, const WeightLog& loaded, const QDate& day,
                    const WeightLogEntry& today, bool newLog, const QString& logPath,
-                   HistoryNews news = {}) {
+                   std::optional<std::vector<HistoryEntry>>& history, int sex, HistoryNews news) {
     HistoryUpdate update;
     update.Logged = LoggedDays(loaded);
     update.Today = {day, today.LogHeight, today.LogWeight, 1};
     update.NewLog = newLog;
-    const HistorySave save = UpdateHistory(update, HistoryPath(logPath), logPath);
+    // Read once per click: under the folder's claim only this click writes the history.
+    const HistorySave save =
+        UpdateHistory(update, HistoryPath(logPath), logPath, history ? &*history : nullptr);
     outcome.HistoryRecorded = save.Ok;
+    if (save.Ok) {
+        // Today's entry is the newest of its log: the highest log holding today's date.
+        int log = 0;
+        for (const HistoryEntry& e : save.Entries) {
+            if (e.Date == day) log = std::max(log, e.Log);
+        }
+        const QString problem = log > 0 ? KeepPerson(log, sex, HistoryPath(logPath)) : QString();
+        if (!problem.isEmpty()) {
+            outcome.HistoryWarning =
+                QStringLiteral(
+                    "無法更新紀錄檔資訊 "
+                    "%1!!\r\n今天的資料已登錄，這份紀錄的性別未儲存。\r\n原因：%2")
+                    .arg(kLogInfoFile, problem);
+        }
+    }
     QStringList said;
+    if (!outcome.HistoryWarning.isEmpty()) said << outcome.HistoryWarning;
     if (!save.Ok) {
         // The day dropped from hwdata.csv waits where the user can see it.
         const QString waiting = news.Waiting.isValid()
@@ -158,18 +197,17 @@ void KeepInHistory(RecordOutcome& outcome, const WeightLog& loaded, const QDate&
                                           "待歷史紀錄可以更新時自動存入。\r\n")
                                           .arg(news.Waiting.toString(kDateForm), kWaitingFile)
                                     : QString();
-        said << QStringLiteral(
-                    "無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
-                    "今天的資料已登錄在 hwdata.csv，歷史紀錄維持原狀。\r\n"
-                    "%1原因：%2")
-                    .arg(waiting, save.Problem);
+        said = QStringList{QStringLiteral("無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
+                                          "今天的資料已登錄在 hwdata.csv，歷史紀錄維持原狀。\r\n"
+                                          "%1原因：%2")
+                               .arg(waiting, save.Problem)};
     } else if (save.Kept) {
         // A value the history recorded is never replaced silently.
-        said << QStringLiteral(
-                    "歷史紀錄檔 hwhistory.csv 已有 %1 的紀錄（%2），維持原值!!\r\n"
-                    "今天的資料（%3）只登錄在 hwdata.csv。")
-                    .arg(day.toString(kDateForm), Figures(save.Kept->Height, save.Kept->Weight),
-                         Figures(today.LogHeight, today.LogWeight));
+        said = QStringList{
+            QStringLiteral("歷史紀錄檔 hwhistory.csv 已有 %1 的紀錄（%2），維持原值!!\r\n"
+                           "今天的資料（%3）只登錄在 hwdata.csv。")
+                .arg(day.toString(kDateForm), Figures(save.Kept->Height, save.Kept->Weight),
+                     Figures(today.LogHeight, today.LogWeight))};
     }
     news.Kept.insert(news.Kept.end(), save.KeptWaiting.begin(), save.KeptWaiting.end());
     if (!news.Kept.empty()) said << WaitingKeptText(news.Kept);
@@ -193,6 +231,8 @@ RecordOutcome RecordTodaysEntry(const AssessmentState& state, WeightLog& log, co
     if (!Recordable(state)) {
         return Refuse(QStringLiteral("目前並無任何資料可提供列管!!"));
     }
+    // The history as the step before hwdata.csv's save left it, when that step read it.
+    std::optional<std::vector<HistoryEntry>> history;
     if (!WritableDate(today)) {
         return Refuse(QStringLiteral("系統日期 %1 無法寫入紀錄檔 hwdata.csv，資料未登錄!!")
                           .arg(today.toString(kDateForm)));
@@ -203,24 +243,26 @@ RecordOutcome RecordTodaysEntry(const AssessmentState& state, WeightLog& log, co
     if (AnotherPerson(log[0].LogHeight, state.Height)) {
         if (!askNewLog()) return {};
         HistoryNews news;
-        if (auto refused = KeepBeforeReplacing(log, true, path, news)) return *refused;
+        if (auto refused = KeepBeforeReplacing(log, true, path, history, news)) return *refused;
         // The loaded log stays in memory; the next click loads the new file.
         WeightLog fresh;
         fresh[0] = TodaysEntry(state, today);
         if (!SaveWeightLog(fresh, path)) return AccessFailed();
         RecordOutcome outcome;
-        KeepInHistory(outcome, log, today, fresh[0], true, path, news);
+        KeepInHistory(outcome, log, today, fresh[0], true, path, history,
+                      static_cast<int>(state.Sex), news);
         return outcome;
     }
 
     HistoryNews news;
-    if (auto refused = KeepBeforeReplacing(log, false, path, news)) return *refused;
+    if (auto refused = KeepBeforeReplacing(log, false, path, history, news)) return *refused;
     WeightLog shifted;
     shifted[0] = TodaysEntry(state, today);
     std::copy(log.begin(), log.end() - 1, shifted.begin() + 1);
     if (!SaveWeightLog(shifted, path)) return AccessFailed();
     RecordOutcome outcome{true, QStringLiteral("資料已登錄完成!!"), std::nullopt, {}, false};
-    KeepInHistory(outcome, log, today, shifted[0], false, path, news);
+    KeepInHistory(outcome, log, today, shifted[0], false, path, history,
+                  static_cast<int>(state.Sex), news);
     log = shifted;
     return outcome;
 }

@@ -60,6 +60,12 @@ QString Signature(const RecordingCanvas& canvas) {
                           : c.Color == kLinkColor    ? "link"
                                                      : "line?");
                 break;
+            // The control chart draws no batches: any would show here.
+            case Call::Polyline:
+            case Call::Dots:
+            case Call::Dashed:
+                parts << "batch?";
+                break;
         }
     }
     return parts.join(' ');

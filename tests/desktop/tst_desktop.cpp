@@ -20,6 +20,7 @@
 
 #include "mainwindow/DesktopFolder.h"
 #include "support/GuiTest.h"
+#include "support/Unprivileged.h"
 #include "widgets/Icon.h"
 
 namespace {
@@ -60,13 +61,7 @@ private:
     QString m_dir;
 };
 
-constexpr uid_t kNobody = 65534;
-
-void DropToNobody() {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
-        ::_exit(120);
-    }
-}
+using Unprivileged::DropToNobody;
 
 // `body` run as nobody in a child, its problem sent back through a pipe.
 std::optional<DesktopFolder::Problem> AsNobody(

@@ -454,9 +454,10 @@ void TestHistory::historyWindowRangesAndFigures() {
     QVERIFY(w);
     auto* range = GuiTest::Control<QComboBox>(w, "cboRange");
     auto* logs = GuiTest::Control<QComboBox>(w, "cboLog");
-    QCOMPARE(range->count(), 4);
+    QCOMPARE(range->count(), 5);
     QCOMPARE(range->itemText(0), QStringLiteral("30 天"));
     QCOMPARE(range->itemText(3), QStringLiteral("全部"));
+    QCOMPARE(range->itemText(4), QStringLiteral("自訂…"));
     // Two logs: the choice is offered, the current (newest) log shown first.
     QVERIFY(logs->isVisible());
     QCOMPARE(logs->currentText(), QStringLiteral("紀錄檔 2"));
@@ -470,15 +471,15 @@ void TestHistory::historyWindowRangesAndFigures() {
     QCOMPARE(Figure(w, "lblLowest"), QStringLiteral("53.5 公斤"));
     QCOMPARE(Figure(w, "lblHighest"), QStringLiteral("54.1 公斤"));
     QCOMPARE(Figure(w, "lblAverage"), QStringLiteral("53.83 公斤"));
-    QCOMPARE(Figure(w, "lblTrendChange"), QStringLiteral("-0.2 公斤"));
+    QCOMPARE(Figure(w, "lblTrendChange"), QStringLiteral("-0.42 公斤"));
     QCOMPARE(w->Chart()->accessibleDescription(),
              QStringLiteral("最近 30 天：2026/11/21 至 2026/12/20，共 3 筆，最新體重 53.5 "
-                            "公斤，趨勢值 54.63 公斤"));
+                            "公斤，趨勢值 53.58 公斤"));
 
     range->setCurrentIndex(2);
     QCOMPARE(Figure(w, "lblCount"), QStringLiteral("7"));
     QCOMPARE(Figure(w, "lblAverage"), QStringLiteral("54.41 公斤"));
-    QCOMPARE(Figure(w, "lblTrendChange"), QStringLiteral("-0.37 公斤"));
+    QCOMPARE(Figure(w, "lblTrendChange"), QStringLiteral("-1.42 公斤"));
     QCOMPARE(w->Shown().From, QDate(2025, 12, 21));
     QCOMPARE(w->Shown().To, QDate(2026, 12, 20));
 
@@ -489,7 +490,7 @@ void TestHistory::historyWindowRangesAndFigures() {
     QCOMPARE(logs->currentText(), QStringLiteral("紀錄檔 1"));
     QCOMPARE(Figure(w, "lblFirstDate"), QStringLiteral("2026/01/05"));
     QCOMPARE(Figure(w, "lblAverage"), QStringLiteral("82.17 公斤"));
-    QCOMPARE(Figure(w, "lblTrendChange"), QStringLiteral("-0.1 公斤"));
+    QCOMPARE(Figure(w, "lblTrendChange"), QStringLiteral("-0.19 公斤"));
 
     // The trend line comes and goes with its box, and so does its part of the description.
     auto* trend = GuiTest::Control<QCheckBox>(w, "chkTrend");
@@ -661,8 +662,16 @@ void TestHistory::historyChartSaved() {
     QCOMPARE(m_dialog->Warnings, QStringList());
     const QByteArray svg = ReadFile(m_dir->File(QStringLiteral("history.svg")));
     QVERIFY(svg.contains("<title>歷史紀錄</title>"));
-    // The labels are text in the file, the dates as in the window (90 天: month/day).
-    QVERIFY(svg.contains(">12/20<"));
+    // The labels are text in the file, the dates as in the window (which labels fit depends
+    // on the chart's width), and the title line names the log and the range.
+    QStringList dates;
+    for (const CanvasCall& c : w->Chart()->Picture().Calls) {
+        if (c.What == CanvasCall::Text && c.Str.contains(QLatin1Char('/'))) dates << c.Str;
+    }
+    QVERIFY(!dates.isEmpty());
+    QVERIFY2(svg.contains(QStringLiteral(">%1<").arg(dates.last()).toUtf8()),
+             qPrintable(dates.last()));
+    QVERIFY(svg.contains(QStringLiteral(">紀錄檔 2　90 天（2026/09/22 至 2026/12/20）<").toUtf8()));
     QVERIFY(svg.contains(">公斤<"));
 }
 
@@ -693,7 +702,7 @@ void TestHistory::historyWindowStandsAlone() {
 void TestHistory::historyKeys_data() {
     QTest::addColumn<QKeyCombination>("key");
     QTest::addColumn<QByteArray>("focus");
-    QTest::addColumn<QString>("expected");  // "closed", "export", "open"
+    QTest::addColumn<QString>("expected");  // "closed", "export", "import", "open"
     QTest::newRow("Esc closes") << QKeyCombination(Qt::Key_Escape) << QByteArray("tblEntries")
                                 << "closed";
     QTest::newRow("Ctrl+W closes")
@@ -712,6 +721,11 @@ void TestHistory::historyKeys() {
     QFETCH(QString, expected);
     const QString target = m_dir->File(QStringLiteral("keys.csv"));
     m_window->Menu()->Dialog = Preset(m_dialog, target);
+    int importAsked = 0;
+    m_window->Menu()->ImportDialogs.AskFile = [&importAsked](QWidget*) {
+        ++importAsked;
+        return QString();  // cancelled
+    };
     frmHistory* w = OpenHistory();
     QVERIFY(w);
     w->activateWindow();
@@ -721,6 +735,7 @@ void TestHistory::historyKeys() {
     QTest::keyClick(at, key.key(), key.keyboardModifiers());
     QCOMPARE(w->isVisible(), expected != QLatin1String("closed"));
     QCOMPARE(m_dialog->Asked, expected == QLatin1String("export") ? 1 : 0);
+    QCOMPARE(importAsked, expected == QLatin1String("import") ? 1 : 0);
     if (expected == QLatin1String("export")) QCOMPARE(ReadFile(target), ReadFile(kHistoryFile));
     // The program's shortcuts, whatever the main window gets later, reach it too (Ctrl+I).
     for (QAction* a : m_window->Menu()->ProgramActions()) QVERIFY(w->actions().contains(a));

@@ -2,7 +2,6 @@
 // The history window's table changes the record through its keys: F2, Enter, Delete, Insert,
 // Ctrl+Z and Ctrl+Y, with both files checked after each step.
 #include <QAction>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,6 +59,8 @@ private slots:
     void failedSaveNamesTheFile();
     void placeAndSelectionKept();
     void futureEntriesMarked();
+    void moveToAnotherLog();
+    void unreadableHistoryOffersNoChanges();
 
 private:
     QString Cell(int row, int column) const {
@@ -280,9 +281,14 @@ void TestHistoryEdit::addThroughTheDialog() {
     QString height;
     GuiTest::OnNextModal([&](QWidget* modal) {
         QCOMPARE(modal->windowTitle(), QStringLiteral("新增紀錄"));
-        auto* day = modal->findChild<QDateEdit*>(QStringLiteral("txtAddDate"));
-        date = day->date().toString(Qt::ISODate);
-        QCOMPARE(day->maximumDate(), kToday);
+        auto* day = modal->findChild<QLineEdit*>(QStringLiteral("txtAddDate"));
+        date = day->text();
+        // A later day is refused, and the dialog stays.
+        day->setText(QStringLiteral("2027/01/04"));
+        QTest::keyClick(day, Qt::Key_Return);
+        QCOMPARE(modal->findChild<QLabel*>(QStringLiteral("lblAddRefusal"))->text(),
+                 QStringLiteral("日期不可晚於今天"));
+        day->setText(date);
         height = modal->findChild<QLineEdit*>(QStringLiteral("txtAddHeight"))->text();
         auto* weight = modal->findChild<QLineEdit*>(QStringLiteral("txtAddWeight"));
         QTest::keyClicks(weight, "300");
@@ -296,7 +302,7 @@ void TestHistoryEdit::addThroughTheDialog() {
         QTest::keyClick(weight, Qt::Key_Return);
     });
     QTest::keyClick(m_table, Qt::Key_Insert);
-    QCOMPARE(date, QStringLiteral("2027-01-03"));
+    QCOMPARE(date, QStringLiteral("2027/01/03"));
     QCOMPARE(height, QStringLiteral("170"));
     QCOMPARE(Cell(0, 0), QStringLiteral("2027/01/03"));
     QCOMPARE(Cell(0, 2), QStringLiteral("62"));
@@ -391,6 +397,53 @@ void TestHistoryEdit::futureEntriesMarked() {
     QTest::keyClick(m_table, Qt::Key_Delete);
     QCOMPARE(GuiTest::Control<QLabel>(m_window.get(), "lblFuture")->text(), QStringLiteral("0 筆"));
     QVERIFY(TestFiles::ReadFile(kWeightLogFile).startsWith("1,2027/01/03,"));
+}
+
+void TestHistoryEdit::moveToAnotherLog() {
+    // Today's and yesterday's entries belong to the son, whose log holds 2026-12-20 only.
+    std::vector<int> offered;
+    int next = 0;
+    m_window->ChooseLog = [&](QWidget*, const std::vector<int>& logs, int nextLog) {
+        offered = logs;
+        next = nextLog;
+        return 2;
+    };
+    const Files before;
+    m_table->setFocus();
+    m_table->selectionModel()->select(
+        m_table->model()->index(0, 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_table->selectionModel()->select(m_table->model()->index(1, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::keyClick(m_table, Qt::Key_M, Qt::ControlModifier);
+    QCOMPARE(offered, std::vector<int>{2});
+    QCOMPARE(next, 3);
+    QVERIFY(TestFiles::ReadFile(kHistoryFile).contains("2027-01-03,170,26.2,2\r\n"));
+    QVERIFY(TestFiles::ReadFile(kHistoryFile).contains("2027-01-02,170,"));
+    QVERIFY(TestFiles::ReadFile(kWeightLogFile).startsWith("1,2027/01/01,"));
+    QVERIFY(Agree());
+    QCOMPARE(Cell(0, 0), QStringLiteral("2027/01/01"));
+    QTest::keyClick(m_table, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(Files() == before);
+}
+
+void TestHistoryEdit::unreadableHistoryOffersNoChanges() {
+    QByteArray history = TestFiles::ReadFile(kHistoryFile);
+    history += "2027-13-01,170,62,1\r\n";
+    QVERIFY(TestFiles::WriteFile(kHistoryFile, history));
+    m_window->Reload();
+    const Files before;
+    QCOMPARE(m_window->Refusal(), QStringLiteral("歷史紀錄檔無法完整讀取，紀錄無法變更"));
+    for (const char* name : {"actEditEntry", "actDeleteEntries", "actAddEntry", "actMoveEntries",
+                             "actUndo", "actRedo"}) {
+        QVERIFY2(!m_window->findChild<QAction*>(QLatin1String(name))->isEnabled(), name);
+    }
+    QVERIFY(!GuiTest::Control<QPushButton>(m_window.get(), "cmdAdd")->isEnabled());
+    m_table->setFocus();
+    QTest::keyClick(m_table, Qt::Key_Insert);
+    QTest::keyClick(m_table, Qt::Key_Delete);
+    QCOMPARE(m_asked, 0);
+    QVERIFY(Files() == before);
 }
 
 VX_GUI_TEST_MAIN(TestHistoryEdit)

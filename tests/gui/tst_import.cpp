@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "history/widgets/HistoryChartView.h"
 #include "history/widgets/ImportDialog.h"
 #include "history/widgets/frmHistory.h"
 #include "mainwindow/MainMenu.h"
@@ -49,6 +50,7 @@ private slots:
 
     void ctrlIImportsAndTheHistoryShowsIt();
     void fromTheHistoryWindowToo();
+    void ctrlZUndoesTheWholeImport();
     void dialogChoices();
     void dayOrderAsked();
     void cancelChangesNothing();
@@ -122,8 +124,9 @@ void TestImport::ctrlIImportsAndTheHistoryShowsIt() {
     frmHistory* history = m_window->Menu()->HistoryWindow();
     QVERIFY(history);
     QVERIFY(history->isVisible());
-    // All four days of the log, the imported ones with them.
-    history->findChild<QComboBox*>(QStringLiteral("cboRange"))->setCurrentIndex(3);
+    // All four days of the log, the imported ones with them, whatever the range was.
+    QCOMPARE(history->findChild<QComboBox*>(QStringLiteral("cboRange"))->currentText(),
+             QStringLiteral("全部"));
     QCOMPARE(history->Shown().Entries.size(), std::size_t(4));
     QVERIFY(m_seen->Warnings.isEmpty());
 }
@@ -135,9 +138,40 @@ void TestImport::fromTheHistoryWindowToo() {
     QVERIFY(QTest::qWaitForWindowExposed(history));
     Preset(Fixture("hwdata.csv"), ClickImport);
     history->activateWindow();
+    // A shortcut reaches the active window only.
+    QVERIFY(QTest::qWaitForWindowActive(history));
     QTest::keyClick(history, Qt::Key_I, Qt::ControlModifier);
     QCOMPARE(m_seen->Dialogs, 1);
     QVERIFY(ReadFile(kHistoryFile).contains("2026-12-20,165,61.5,"));
+}
+
+// One step: Ctrl+Z in the history window puts both files back, Ctrl+Y brings it again.
+void TestImport::ctrlZUndoesTheWholeImport() {
+    QVERIFY(TestFiles::WriteFile(kHistoryFile, QByteArray(kHeader) + "2021-04-18,168,70,1\r\n"
+                                                                     "2021-04-22,168,69,1\r\n"));
+    QVERIFY(TestFiles::WriteFile(
+        kWeightLogFile,
+        TestFiles::DaysLogFile({{"2021/04/22", "168", "69"}, {"2021/04/18", "168", "70"}})));
+    const QByteArray before = ReadFile(kHistoryFile);
+    const QByteArray log = ReadFile(kWeightLogFile);
+    Preset(Fixture("openscale-old.csv"), [](ImportDialog& d) {
+        In<QCheckBox>(&d, "chkReplace")->setChecked(true);
+        return ClickImport(d);
+    });
+    QTest::keyClick(m_window.get(), Qt::Key_I, Qt::ControlModifier);
+    const QByteArray imported = ReadFile(kHistoryFile);
+    QCOMPARE(imported, QByteArray(kHeader) +
+                           "2021-04-18,168,69.6,1\r\n2021-04-19,168,69.35,1\r\n"
+                           "2021-04-21,168,69.1,1\r\n2021-04-22,168,69,1\r\n");
+    QVERIFY(ReadFile(kWeightLogFile) != log);  // the import reached the log's 30 newest
+    frmHistory* window = m_window->Menu()->HistoryWindow();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(ReadFile(kHistoryFile), before);
+    QCOMPARE(ReadFile(kWeightLogFile), log);
+    QTest::keyClick(window, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(ReadFile(kHistoryFile), imported);
 }
 
 // The log, the height and the replace choice change what the import would do.
@@ -189,6 +223,11 @@ void TestImport::dialogChoices() {
                                          "2021-04-18,168,70,1\r\n2021-04-18,175,69.6,3\r\n"
                                          "2021-04-19,150,45,2\r\n2021-04-19,175,69.35,3\r\n"
                                          "2021-04-21,175,69.1,3\r\n");
+    // The window shows the new log, all of it.
+    frmHistory* history = m_window->Menu()->HistoryWindow();
+    QCOMPARE(history->findChild<QComboBox*>(QStringLiteral("cboLog"))->currentText(),
+             QStringLiteral("紀錄檔 3"));
+    QCOMPARE(history->Shown().Entries.size(), std::size_t(3));
 }
 
 void TestImport::dayOrderAsked() {
@@ -253,6 +292,11 @@ void TestImport::inTheContextMenu() {
     });
     QTest::keyClick(m_window.get(), Qt::Key_Menu);
     QTRY_VERIFY(seen);
+    // And in the history window, in its chart's menu.
+    QTest::keyClick(m_window.get(), Qt::Key_H, Qt::ControlModifier);
+    frmHistory* history = m_window->Menu()->HistoryWindow();
+    QVERIFY(history);
+    QVERIFY(history->Chart()->actions().contains(action));
 }
 
 VX_GUI_TEST_MAIN(TestImport)

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <memory>
 
+#include "history/widgets/ImportDialog.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/frmVorn.h"
 #include "support/GuiTest.h"
@@ -26,6 +27,7 @@ private slots:
     void windowAndDialogLieWithinTheScreen();
     void saveDialogLiesWithinTheScreen();
     void openDialogLiesWithinTheScreen();
+    void importDialogLiesWithinTheScreen();
 };
 
 void TestSmallScreen::initTestCase() {
@@ -135,6 +137,41 @@ void TestSmallScreen::openDialogLiesWithinTheScreen() {
     QCOMPARE(AskOpenName(nullptr, QStringLiteral("匯入紀錄"), QStringLiteral("表格檔 (*.csv)")),
              QString());
     QVERIFY(opened);
+}
+
+// The import's own dialog, shown as the program shows it, with its buttons within reach.
+void TestSmallScreen::importDialogLiesWithinTheScreen() {
+    GuiTest::ScopedCurrentDir dir;
+    QVERIFY(
+        QFile::copy(QStringLiteral(VX_TEST_DATA "/history.csv"), QStringLiteral("hwhistory.csv")));
+    QVERIFY(QFile::copy(QStringLiteral(VX_TEST_DATA "/history.csv"), QStringLiteral("other.csv")));
+    frmVorn window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const QRect area = window.screen()->availableGeometry();
+    bool shown = false;
+    window.Menu()->ImportDialogs.AskFile = [](QWidget*) { return QStringLiteral("other.csv"); };
+    window.Menu()->ImportDialogs.Confirm = [&](ImportDialog& dialog) {
+        shown = true;
+        dialog.show();
+        if (!QTest::qWaitForWindowExposed(&dialog)) return false;
+        const QRect box = dialog.frameGeometry();
+        if (!area.contains(box)) {
+            qWarning("import dialog at %d,%d %dx%d", box.left(), box.top(), box.width(),
+                     box.height());
+            shown = false;
+        }
+        for (auto* button : dialog.findChildren<QPushButton*>()) {
+            const QRect r(button->mapToGlobal(QPoint(0, 0)), button->size());
+            if (button->isVisible() && !area.contains(r)) {
+                qWarning("%s off the screen", qPrintable(button->text()));
+                shown = false;
+            }
+        }
+        return false;
+    };
+    window.Menu()->ImportAction()->trigger();
+    QVERIFY(shown);
 }
 
 VX_GUI_TEST_MAIN(TestSmallScreen)

@@ -112,11 +112,14 @@ void tst_HistoryView::trend() {
 }
 
 void tst_HistoryView::trendIgnoresGaps() {
-    // The same weights a day apart and months apart: one step per entry either way.
+    // The same weights a day apart and months apart: the calendar decides the step, so the
+    // trend after 100 days starts again at the new weight and 200 days later again.
     const auto close = Trend(Entries({{0, 70}, {1, 80}, {2, 75}}));
     const auto apart = Trend(Entries({{0, 70}, {100, 80}, {300, 75}}));
     QCOMPARE(apart.size(), close.size());
-    for (std::size_t i = 0; i < close.size(); ++i) Exactly(apart[i], close[i], "trend");
+    Exactly(close[1], 71, "a day later");
+    Exactly(apart[1], 80, "a hundred days later");
+    Exactly(apart[2], 75, "two hundred days later");
 }
 
 void tst_HistoryView::logsApart() {
@@ -220,10 +223,11 @@ void tst_HistoryView::tsv() {
 
 void tst_HistoryView::description() {
     const Selection s = Select(Entries({{0, 70}, {20, 80}}), Range::Days30);
+    // Twenty days apart: the trend moves 1 - 0.9^20 of the way, to 78.78.
     QCOMPARE(
         Describe(s, Range::Days30, true),
         QStringLiteral(
-            "最近 30 天：2025/12/23 至 2026/01/21，共 2 筆，最新體重 80 公斤，趨勢值 71 公斤"));
+            "最近 30 天：2025/12/23 至 2026/01/21，共 2 筆，最新體重 80 公斤，趨勢值 78.78 公斤"));
     QCOMPARE(Describe(s, Range::Days30, false),
              QStringLiteral("最近 30 天：2025/12/23 至 2026/01/21，共 2 筆，最新體重 80 公斤"));
     QVERIFY(Describe(s, Range::Year, false).startsWith(QStringLiteral("最近一年：")));
@@ -256,14 +260,22 @@ void tst_HistoryView::geometryBand() {
     limits.Custom = true;
     limits.Upper = 60;
     limits.Lower = 50;
+    // Hidden limits leave the axis to the weights: 54.7 to 58.3 with the margin, in whole
+    // kilograms (half ones would be nine ticks).
+    const HistoryChart::Geometry hidden(10000, 3000, s, limits);
+    QCOMPARE(hidden.Lowest(), 54.0);
+    QCOMPARE(hidden.Highest(), 59.0);
+    // Shown and near, they join it.
+    limits.Shown = true;
     const HistoryChart::Geometry g(10000, 3000, s, limits);
-    // As on the main chart: limits widen the band, one kilogram more at each end.
-    QCOMPARE(g.Highest(), 61.0);
-    QCOMPARE(g.Lowest(), 49.0);
-    QCOMPARE(g.Y(61), g.Top());
-    QCOMPARE(g.Y(49), g.Bottom());
+    QCOMPARE(g.Highest(), 60.0);
+    QCOMPARE(g.Lowest(), 50.0);
+    QCOMPARE(g.Y(60), g.Top());
+    QCOMPARE(g.Y(50), g.Bottom());
     const auto ticks = g.WeightTicks();
-    QVERIFY(ticks.size() >= 2);
+    QVERIFY(ticks.size() >= 4 && ticks.size() <= 8);
+    QCOMPARE(ticks.front().Label, QStringLiteral("50"));
+    QCOMPARE(ticks.back().Label, QStringLiteral("60"));
     for (const HistoryChart::Tick& t : ticks) QVERIFY(t.At >= g.Top() && t.At <= g.Bottom());
 }
 
@@ -367,11 +379,14 @@ void tst_HistoryView::drawing() {
     QCOMPARE(canvas.Circles(false)[0].X1, canvas.Circles(true)[2].X1);
     const Rgb link{0, 145, 255};
     const Rgb trend = HistoryChart::TrendColor(settings);
+    // Segments, whether drawn one by one or as a polyline.
     int links = 0, trends = 0, limitLines = 0;
-    for (const CanvasCall& c : canvas.Of(CanvasCall::Line)) {
-        links += c.Color == link;
-        trends += c.Color == trend;
-        limitLines += c.Color == Rgb{0, 180, 0};
+    for (const CanvasCall& c : canvas.Calls) {
+        int segments = c.What == CanvasCall::Line ? 1 : 0;
+        if (c.What == CanvasCall::Polyline) segments = int(c.Points.size()) - 1;
+        links += c.Color == link ? segments : 0;
+        trends += c.Color == trend ? segments : 0;
+        limitLines += c.Color == Rgb{0, 180, 0} ? segments : 0;
     }
     QCOMPARE(links, 1);  // day 1 to day 5 is a gap, not joined
     QCOMPARE(trends, 2);
@@ -379,7 +394,10 @@ void tst_HistoryView::drawing() {
 
     RecordingCanvas off;
     HistoryChart::Draw(off, 10000, 3000, s, settings, limits, false);
-    for (const CanvasCall& c : off.Of(CanvasCall::Line)) QVERIFY(!(c.Color == trend));
+    for (const CanvasCall& c : off.Calls) {
+        QVERIFY(
+            !((c.What == CanvasCall::Line || c.What == CanvasCall::Polyline) && c.Color == trend));
+    }
 
     RecordingCanvas empty;
     HistoryChart::Draw(empty, 10000, 3000, Selection{}, settings, limits, true);

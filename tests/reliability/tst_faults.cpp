@@ -18,6 +18,7 @@
 
 #include "ReliabilitySupport.h"
 #include "settings/Star.h"
+#include "support/Unprivileged.h"
 #include "weightlog/RecordCommand.h"
 #include "weightlog/WeightLog.h"
 
@@ -330,6 +331,7 @@ void TestFaults::failedSave() {
     QFETCH(int, command);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    VX_AS_NOBODY_WHEN_ROOT(fault == kReadOnlyFolder, dir.path());
 
     QString result;
     if (fault == kDiskFull) {

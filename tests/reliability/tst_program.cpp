@@ -26,7 +26,7 @@ namespace {
 
 const QString kAccessFailed = QStringLiteral("無法存取紀錄檔 hwdata.csv，資料未登錄!!");
 const QString kFolderInUse = QStringLiteral(
-    "另一個 Vornix 正在使用此資料夾的 hwdata.csv、vxset.ini、hwhistory.csv 與 "
+    "另一個 Vornix 正在使用此資料夾的 hwdata.csv、vxset.ini、hwhistory.csv、hwlogs.ini 與 "
     "hwpending.csv，請使用已開啟的視窗!!");
 
 // The program, started in the current folder as a desktop would start it.

@@ -13,6 +13,7 @@
 #include "common/FileError.h"
 #include "common/SafeFile.h"
 #include "history/HistoryFile.h"
+#include "history/LogInfo.h"
 #include "settings/Star.h"
 #include "weightlog/DataFiles.h"
 #include "weightlog/RecordChange.h"
@@ -644,7 +645,7 @@ void TestSaveSync::droppedDayNeverLost() {
     QCOMPARE(RunTool(dir.path(), {QStringLiteral("claim")}).Output, QStringLiteral("claimed"));
     QCOMPARE(record("2024/04/01", {}).Output, kRecorded);
     QVERIFY(!QFile::exists(waitingPath));
-    QCOMPARE(Leftovers(dir.path(), kWeightLogFile), QStringList{kHistoryFile});
+    QCOMPARE(Leftovers(dir.path(), kWeightLogFile), (QStringList{kHistoryFile, kLogInfoFile}));
     const HistoryRead read = ReadHistory(dir.filePath(kHistoryFile));
     QVERIFY2(read.Ok, qPrintable(read.Problem));
     const std::size_t days = recorded ? 32 : 31;  // 03/01 to 04/01, with 03/31 or without

@@ -16,6 +16,7 @@
 #include "ReliabilitySupport.h"
 #include "common/DataFolder.h"
 #include "history/HistoryFile.h"
+#include "history/LogInfo.h"
 #include "settings/Star.h"
 #include "weightlog/DataFiles.h"
 #include "weightlog/RecordCommand.h"
@@ -204,8 +205,11 @@ void TestSpecialFiles::linkToRegularFileKept() {
             from = QFileInfo(from).dir().filePath(to);
         }
     }
-    const QStringList namesBefore =
+    // The recording adds the log's person beside the history.
+    QStringList namesBefore =
         QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    namesBefore << kLogInfoFile;
+    namesBefore.sort();
     const QStringList dataBefore =
         QDir(QStringLiteral("data"))
             .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -320,7 +324,7 @@ void TestSpecialFiles::anyFolderName() {
     QVERIFY2(log.startsWith("1,2024/03/31,170,62\r\n2,2024/03/30,170,61.5\r\n3,0,0,0\r\n"),
              log.left(60));
     QCOMPARE(ReadBytes(folder + "/vxset.ini"), Star::SettingsFileBytes(Settings(70)));
-    QStringList expected = {kWeightLogFile, Star::kSettingsFile, kHistoryFile};
+    QStringList expected = {kWeightLogFile, Star::kSettingsFile, kHistoryFile, kLogInfoFile};
     if (linked) expected << QString::fromLatin1(name);
     expected.sort();
     QCOMPARE(NamesIn(folder), expected);

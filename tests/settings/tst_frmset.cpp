@@ -521,7 +521,7 @@ void tst_frmSet::defaultsKeepLimits() {
     QVERIFY(!C<QCheckBox>("chkOutPoint")->isChecked());
     QCOMPARE(C<QLineEdit>("txtPan")->text(), QStringLiteral("15"));
     QCOMPARE(QApplication::focusWidget(), C<QPushButton>("cmdYes"));
-    QCOMPARE(m_state.BarsLive, QLatin1Char('N'));
+    QCOMPARE(m_state.BarsLive, false);
     QCOMPARE(m_state.EditTarget, std::int16_t(4));
     QCOMPARE(m_state.WorkingColors,
              (WorkingColorSet{0, 180, 0, 255, 200, 0, 0, 145, 255, 255, 255, 210}));
@@ -554,7 +554,7 @@ void tst_frmSet::nextBarMoveAfterDefaults() {
 
     ClickBarArrow("hsbG", QStyle::SC_ScrollBarAddLine);
     QCOMPARE(QApplication::focusWidget(), C<QScrollBar>("hsbG"));
-    QCOMPARE(m_state.BarsLive, QLatin1Char('Y'));
+    QCOMPARE(m_state.BarsLive, true);
     QCOMPARE(C<QScrollBar>("hsbG")->value(), 181);
     // The background turns into the bars' green, not a variation of the default background.
     QCOMPARE(m_state.WorkingColors.BackRed, 0.0);
@@ -575,7 +575,7 @@ void tst_frmSet::swatchFollowsDraggedThumb() {
     const WorkingColorSet before = m_state.WorkingColors;
     QTest::mouseClick(C<QLabel>("lblLkC"), Qt::LeftButton);
     QCOMPARE(m_state.EditTarget, std::int16_t(3));
-    QCOMPARE(m_state.BarsLive, QLatin1Char('N'));
+    QCOMPARE(m_state.BarsLive, false);
     QCOMPARE(QApplication::focusWidget(), C<QPushButton>("cmdYes"));
     QCOMPARE(C<QScrollBar>("hsbR")->value(), 0);
     QCOMPARE(C<QScrollBar>("hsbG")->value(), 145);
@@ -586,7 +586,7 @@ void tst_frmSet::swatchFollowsDraggedThumb() {
     auto* swatch = C<QLabel>("lblLkC");
     QPoint at = BarPart(bar, QStyle::SC_ScrollBarSlider).center();
     QTest::mousePress(bar, Qt::LeftButton, {}, at);
-    QCOMPARE(m_state.BarsLive, QLatin1Char('Y'));
+    QCOMPARE(m_state.BarsLive, true);
     QVERIFY(bar->isSliderDown());
     int last = bar->value();
     for (int step = 0; step < 3; ++step) {
@@ -610,7 +610,7 @@ void tst_frmSet::swatchClickShowsColourWithoutEditing() {
     Open(Star::DefaultChartSettings());
     const WorkingColorSet defaults = m_state.WorkingColors;
     // First opening: the bars are not live yet.
-    QVERIFY(m_state.BarsLive != QLatin1Char('Y'));
+    QVERIFY(!m_state.BarsLive);
     C<QScrollBar>("hsbR")->setValue(99);
     QCOMPARE(m_state.WorkingColors, defaults);
     QCOMPARE(SwatchColor(C<QLabel>("lblVoC")), QColor(0, 180, 0));
@@ -703,7 +703,7 @@ void tst_frmSet::liveBarsRewriteVornAtNextLoad() {
     QCOMPARE(m_settings, s);
 
     // Live bars survive the closing: the next load's bar settings write the rounded colour.
-    QCOMPARE(m_state.BarsLive, QLatin1Char('Y'));
+    QCOMPARE(m_state.BarsLive, true);
     Open(s);
     QCOMPARE(m_state.WorkingColors.VornRed, 12.0);
     QCOMPARE(m_state.WorkingColors.VornGreen, 255.0);

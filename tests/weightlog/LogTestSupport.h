@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include "support/TestFiles.h"
+#include "support/Unprivileged.h"
 #include "weightlog/WeightLog.h"
 
 namespace LogTest {
@@ -25,11 +26,6 @@ using TestFiles::LogFile;
 using TestFiles::ReadFile;
 using TestFiles::ScopedCurrentDir;
 using TestFiles::WriteFile;
-
-// Permissions do not stop root, so the read-only cases only mean something without it.
-inline bool PermissionsBind() {
-    return ::geteuid() != 0;
-}
 
 // Writes past `bytes` fail with EFBIG for as long as this lives, also for root.
 class FileSizeLimit {

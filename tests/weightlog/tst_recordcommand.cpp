@@ -240,10 +240,12 @@ void TestRecordCommand::click() {
     // The log in memory is the one loaded, shifted only when the entry was recorded.
     const QByteArray loaded = before.isNull() ? LogFile({}) : before;
     QCOMPARE(WeightLogBytes(log), text == kRecorded ? after : loaded);
-    // Whatever is saved into the log goes into the history beside it; nothing else appears.
+    // Whatever is saved into the log goes into the history beside it, and the log's person
+    // into hwlogs.ini; nothing else appears.
     const bool saved = text == kRecorded || (answer == Yes && ReadFile("hwdata.csv") != loaded);
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden),
-             saved ? QStringList({"hwdata.csv", "hwhistory.csv"}) : QStringList{"hwdata.csv"});
+             saved ? QStringList({"hwdata.csv", "hwhistory.csv", "hwlogs.ini"})
+                   : QStringList{"hwdata.csv"});
 }
 
 void TestRecordCommand::sameDayAfterRecordingOrNewLog() {
@@ -286,6 +288,7 @@ void TestRecordCommand::failures() {
     QFETCH(QString, setup);
     QFETCH(int, answer);
     ScopedCurrentDir dir;
+    VX_AS_NOBODY_WHEN_ROOT(setup.startsWith("read-only"), dir.Path());
     // The newest entry is another person's exactly when the question is to be answered.
     const QByteArray before =
         LogFile({answer == Yes ? "1,2024/03/14,150,45" : "1,2024/03/14,170,60.5"});
@@ -308,7 +311,6 @@ void TestRecordCommand::failures() {
         LogTest::FileSizeLimit limit(64);
         outcome = RecordTodaysEntry(state, log, kToday, asker.Fn());
     } else {
-        if (!LogTest::PermissionsBind()) QSKIP("running as root: folder permissions do not bind");
         if (setup == "read-only") QVERIFY(WriteFile("hwdata.csv", before));
         QVERIFY(QFile::setPermissions(dir.Path(), QFile::ReadOwner | QFile::ExeOwner));
         outcome = RecordTodaysEntry(state, log, kToday, asker.Fn());

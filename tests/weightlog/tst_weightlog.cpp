@@ -180,14 +180,13 @@ void TestWeightLog::loadFailures_data() {
 void TestWeightLog::loadFailures() {
     QFETCH(QString, setup);
     ScopedCurrentDir dir;
+    VX_AS_NOBODY_WHEN_ROOT(setup != "folder", dir.Path());
     if (setup == "folder") {
         QVERIFY(QDir().mkdir("hwdata.csv"));
     } else if (setup == "unreadable") {
-        if (!LogTest::PermissionsBind()) QSKIP("running as root: file permissions do not bind");
         QVERIFY(WriteFile("hwdata.csv", LogFile({"1,2024/03/14,170,60"})));
         QVERIFY(QFile::setPermissions("hwdata.csv", QFile::WriteOwner));
     } else {
-        if (!LogTest::PermissionsBind()) QSKIP("running as root: folder permissions do not bind");
         QVERIFY(QFile::setPermissions(dir.Path(), QFile::ReadOwner | QFile::ExeOwner));
     }
 
@@ -207,6 +206,7 @@ void TestWeightLog::saveFailures_data() {
 void TestWeightLog::saveFailures() {
     QFETCH(QString, setup);
     ScopedCurrentDir dir;
+    VX_AS_NOBODY_WHEN_ROOT(setup == "read-only folder", dir.Path());
     const QByteArray old = Fixture("full30.csv");
     WeightLog log;
     log[0] = {"2024/03/15", 170, 60.5f};
@@ -222,7 +222,6 @@ void TestWeightLog::saveFailures() {
         LogTest::FileSizeLimit limit(100);
         QVERIFY(!SaveWeightLog(log));
     } else {
-        if (!LogTest::PermissionsBind()) QSKIP("running as root: folder permissions do not bind");
         QVERIFY(QFile::setPermissions(dir.Path(), QFile::ReadOwner | QFile::ExeOwner));
         QVERIFY(!SaveWeightLog(log));
     }

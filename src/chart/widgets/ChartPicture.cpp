@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <QPolygonF>
 #include <QSet>
 
 #include "common/Twips.h"
@@ -83,6 +86,107 @@ bool ClipLine(QPointF& a, QPointF& b, const QRectF& box) {
     return true;
 }
 
+bool Inside(const std::vector<CanvasPoint>& points, const QRectF& box) {
+    return std::all_of(points.begin(), points.end(),
+                       [&box](const CanvasPoint& p) { return box.contains(ToPixels(p.X, p.Y)); });
+}
+
+// A wide line through more points than it has pixel columns: stroking every short segment
+// with its joins costs far more than the pixels. Each column of the line is the band from its
+// highest to its lowest point, widened by half the pen on either side, filled as one polygon.
+void PaintDenseLine(QPainter& painter, const std::vector<CanvasPoint>& points, qreal width,
+                    const QColor& color) {
+    qreal left = std::numeric_limits<qreal>::max(), right = -left;
+    std::vector<QPointF> at;
+    at.reserve(points.size());
+    for (const CanvasPoint& p : points) {
+        at.push_back(ToPixels(p.X, p.Y));
+        left = std::min(left, at.back().x());
+        right = std::max(right, at.back().x());
+    }
+    const auto first = qint64(std::floor(left));
+    const auto columns = std::size_t(qint64(std::floor(right)) - first + 1);
+    std::vector<qreal> top(columns, std::numeric_limits<qreal>::max());
+    std::vector<qreal> bottom(columns, -std::numeric_limits<qreal>::max());
+    const auto mark = [&](qreal x, qreal y) {
+        const auto c =
+            std::size_t(std::clamp<qint64>(qint64(std::floor(x)) - first, 0, qint64(columns) - 1));
+        top[c] = std::min(top[c], y);
+        bottom[c] = std::max(bottom[c], y);
+    };
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        mark(at[i].x(), at[i].y());
+        if (i == 0) continue;
+        // Columns a segment crosses without a point of its own.
+        const QPointF a = at[i - 1], b = at[i];
+        const qreal dx = b.x() - a.x();
+        for (qreal x = std::floor(std::min(a.x(), b.x())) + 1; x < std::max(a.x(), b.x()); x += 1) {
+            mark(x, a.y() + (x - a.x()) * ((b.y() - a.y()) / dx));
+        }
+    }
+    const qreal half = width / 2;
+    QPolygonF band;
+    band.reserve(qsizetype(2 * columns + 2));
+    for (std::size_t c = 0; c < columns; ++c) {
+        if (top[c] > bottom[c]) continue;
+        const qreal x = qreal(first) + qreal(c) + 0.5;
+        band << QPointF(c == 0 ? left - half : x, top[c] - half);
+    }
+    for (std::size_t c = columns; c-- > 0;) {
+        if (top[c] > bottom[c]) continue;
+        const qreal x = qreal(first) + qreal(c) + 0.5;
+        band << QPointF(c == columns - 1 ? right + half : x, bottom[c] + half);
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawPolygon(band);
+}
+
+// One dot drawn once at the device's pixel ratio, then copied to every place: a copy costs
+// a fraction of an antialiased ellipse.
+QImage DotStamp(qreal radius, const QColor& outline, qreal ratio) {
+    const int side = int(std::ceil((2 * radius + 2) * ratio));
+    QImage stamp(side, side, QImage::Format_ARGB32_Premultiplied);
+    stamp.fill(Qt::transparent);
+    QPainter p(&stamp);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(ratio, ratio);
+    p.setPen(QPen(outline, 1.0));
+    p.setBrush(Qt::black);
+    const qreal c = side / ratio / 2;
+    p.drawEllipse(QPointF(c, c), radius, radius);
+    return stamp;
+}
+
+void PaintDots(QPainter& painter, const CanvasCall& call, const QRectF& box) {
+    const qreal r = Twips::ToPixelsF(static_cast<double>(call.X2));
+    if (!std::isfinite(r) || r <= 0 || r > box.width() + box.height()) return;
+    const QColor outline = ToQColor(call.Color);
+    const int type = painter.device() ? painter.device()->devType() : 0;
+    // Files (SVG, PDF, print) keep vectors; pixels take the stamp.
+    if (type != QInternal::Image && type != QInternal::Pixmap && type != QInternal::Widget) {
+        painter.setPen(QPen(outline, 1.0));
+        painter.setBrush(Qt::black);
+        for (const CanvasPoint& p : call.Points) {
+            const QPointF c = ToPixels(p.X, p.Y);
+            if (box.contains(c)) painter.drawEllipse(c, r, r);
+        }
+        return;
+    }
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    QImage stamp = DotStamp(r, outline, ratio);
+    stamp.setDevicePixelRatio(ratio);
+    const qreal half = stamp.width() / ratio / 2;
+    for (const CanvasPoint& p : call.Points) {
+        const QPointF c = ToPixels(p.X, p.Y);
+        if (!box.contains(c)) continue;
+        // On whole device pixels, so every copy looks the same.
+        const QPointF at(std::round((c.x() - half) * ratio) / ratio,
+                         std::round((c.y() - half) * ratio) / ratio);
+        painter.drawImage(at, stamp);
+    }
+}
+
 }  // namespace
 
 QFont ChartTextFont(int fontSize) {
@@ -113,6 +217,46 @@ void PaintCanvasCall(QPainter& painter, const CanvasCall& call, const QRectF& bo
             QPointF b = ToPixels(call.X2, call.Y2);
             if (!ClipLine(a, b, box)) return;
             painter.setPen(QPen(ToQColor(call.Color), 1.0));
+            painter.drawLine(a, b);
+            return;
+        }
+        case CanvasCall::Polyline: {
+            const qreal width = Twips::ToPixelsF(static_cast<double>(call.X2));
+            QPen pen(ToQColor(call.Color),
+                     std::isfinite(width) ? std::clamp(width, 0.5, 8.0) : 1.0);
+            pen.setCapStyle(Qt::RoundCap);
+            pen.setJoinStyle(Qt::RoundJoin);
+            painter.setPen(pen);
+            if (Inside(call.Points, box)) {
+                const qreal across = std::fabs(
+                    Twips::ToPixelsF(double(call.Points.back().X) - double(call.Points.front().X)));
+                if (pen.widthF() > 1.5 && double(call.Points.size()) > across) {
+                    PaintDenseLine(painter, call.Points, pen.widthF(), pen.color());
+                    return;
+                }
+                QPolygonF polygon;
+                polygon.reserve(qsizetype(call.Points.size()));
+                for (const CanvasPoint& p : call.Points) polygon << ToPixels(p.X, p.Y);
+                painter.drawPolyline(polygon);
+                return;
+            }
+            for (std::size_t i = 1; i < call.Points.size(); ++i) {
+                QPointF a = ToPixels(call.Points[i - 1].X, call.Points[i - 1].Y);
+                QPointF b = ToPixels(call.Points[i].X, call.Points[i].Y);
+                if (ClipLine(a, b, box)) painter.drawLine(a, b);
+            }
+            return;
+        }
+        case CanvasCall::Dots:
+            PaintDots(painter, call, box);
+            return;
+        case CanvasCall::Dashed: {
+            QPointF a = ToPixels(call.X1, call.Y1);
+            QPointF b = ToPixels(call.X2, call.Y2);
+            if (!ClipLine(a, b, box)) return;
+            QPen pen(ToQColor(call.Color), 1.5);
+            pen.setStyle(Qt::DashLine);
+            painter.setPen(pen);
             painter.drawLine(a, b);
             return;
         }

@@ -31,6 +31,19 @@ private:
 
 }  // namespace
 
+ChartPicture HistoryChartPicture(const QSize& size, const HistoryView::Selection& selection,
+                                 const Star::ChartSettings& settings,
+                                 const HistoryChart::Limits& limits,
+                                 const HistoryChart::View& view) {
+    ChartPicture picture;
+    picture.Size = size;
+    PictureCanvas canvas(picture);
+    HistoryChart::Draw(canvas, double(size.width()) * Twips::kPerPixel,
+                       double(size.height()) * Twips::kPerPixel, selection, settings, limits, view);
+    canvas.Finish();
+    return picture;
+}
+
 HistoryChartView::HistoryChartView(QWidget* parent) : QWidget(parent) {
     // Screen readers meet the view as a chart; its description says what it shows.
     AccessibleAsChart("HistoryChartView");
@@ -40,13 +53,22 @@ HistoryChartView::HistoryChartView(QWidget* parent) : QWidget(parent) {
 
 void HistoryChartView::ShowSelection(const HistoryView::Selection& selection,
                                      const Star::ChartSettings& settings,
-                                     const HistoryChart::Limits& limits, bool trend) {
+                                     const HistoryChart::Limits& limits,
+                                     const HistoryChart::View& view) {
     m_content = Content::Chart;
     m_selection = selection;
     m_settings = settings;
     m_limits = limits;
-    m_trend = trend;
+    m_view = view;
+    m_view.Title.clear();  // the window names the range beside the chart
     Redraw();
+}
+
+ChartPicture HistoryChartView::TitledPicture(const QString& title) const {
+    if (m_content != Content::Chart) return m_picture;
+    HistoryChart::View view = m_view;
+    view.Title = title;
+    return HistoryChartPicture(size(), m_selection, m_settings, m_limits, view);
 }
 
 void HistoryChartView::ShowMessage(const QString& message, const Star::ChartSettings& settings) {
@@ -63,7 +85,7 @@ void HistoryChartView::Redraw() {
     const double across = double(width()) * Twips::kPerPixel;
     const double down = double(height()) * Twips::kPerPixel;
     if (m_content == Content::Chart) {
-        HistoryChart::Draw(canvas, across, down, m_selection, m_settings, m_limits, m_trend);
+        HistoryChart::Draw(canvas, across, down, m_selection, m_settings, m_limits, m_view);
     } else if (m_content == Content::Message) {
         HistoryChart::DrawMessage(canvas, m_settings, m_message);
     }

@@ -8,6 +8,12 @@
 #include "history/HistoryChart.h"
 #include "history/HistoryView.h"
 
+// The chart drawn at `size` logical pixels, kept as calls to paint at any scale.
+ChartPicture HistoryChartPicture(const QSize& size, const HistoryView::Selection& selection,
+                                 const Star::ChartSettings& settings,
+                                 const HistoryChart::Limits& limits,
+                                 const HistoryChart::View& view);
+
 // The history window's chart: drawn through the canvas at the widget's size, and kept as an
 // image at the screen's pixel ratio, as the main chart is, so it is sharp at any scale.
 class HistoryChartView : public QWidget {
@@ -16,11 +22,13 @@ public:
     explicit HistoryChartView(QWidget* parent = nullptr);
 
     void ShowSelection(const HistoryView::Selection& selection, const Star::ChartSettings& settings,
-                       const HistoryChart::Limits& limits, bool trend);
+                       const HistoryChart::Limits& limits, const HistoryChart::View& view);
     void ShowMessage(const QString& message, const Star::ChartSettings& settings);
 
     // The chart at the widget's present size, to save.
     const ChartPicture& Picture() const { return m_picture; }
+    // The same with a title line, for a saved chart; a message stays as it is.
+    ChartPicture TitledPicture(const QString& title) const;
 
     QSize sizeHint() const override { return {520, 260}; }
     QSize minimumSizeHint() const override { return {200, 110}; }
@@ -38,7 +46,7 @@ private:
     HistoryView::Selection m_selection;
     Star::ChartSettings m_settings;
     HistoryChart::Limits m_limits;
-    bool m_trend = true;
+    HistoryChart::View m_view;
     QString m_message;
     ChartPicture m_picture;
     QImage m_image;

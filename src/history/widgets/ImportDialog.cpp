@@ -108,7 +108,7 @@ ImportDialog::ImportDialog(const QString& file, const std::vector<HistoryEntry>&
     all->addWidget(lblProblem);
     all->addWidget(txtLines, 1);
     all->addWidget(buttons);
-    resize(520, 420);
+    setMinimumWidth(520);
 
     ReadTable();
     FillLogs();

@@ -13,6 +13,7 @@
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -23,10 +24,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QUndoStack>
@@ -35,6 +39,7 @@
 #include "chart/widgets/ChartFile.h"
 #include "common/NumberText.h"
 #include "history/widgets/HistoryChartView.h"
+#include "history/widgets/HistoryPrint.h"
 #include "history/widgets/HistoryTableModel.h"
 #include "settings/Star.h"
 #include "weightlog/RecordChange.h"
@@ -53,11 +58,29 @@ constexpr QSize kWantedSize{840, 560};
 // Room the window manager's frame takes at most, so that the whole window fits the screen.
 constexpr QSize kFrameRoom{40, 70};
 
-const char* const kFigureNames[] = {"lblFirstDate", "lblLastDate", "lblCount",       "lblLowest",
-                                    "lblHighest",   "lblAverage",  "lblTrendChange", "lblFuture"};
-const char* const kFigureCaptions[] = {"起始日期：", "結束日期：",      "筆數：",
-                                       "最低體重：", "最高體重：",      "平均體重：",
-                                       "趨勢變化：", "日期在今天之後："};
+// In the order of HistoryReport::StatisticsLines, then the count of future dates.
+const char* const kFigureNames[] = {
+    "lblFirstDate", "lblLastDate",    "lblCount",      "lblLowest",       "lblHighest",
+    "lblAverage",   "lblTrendChange", "lblWeeklyRate", "lblGoalDistance", "lblGoalDate",
+    "lblBmi",       "lblLimitsFrom",  "lblFuture"};
+const char* const kFigureCaptions[] = {"起始日期：",      "結束日期：", "筆數：",     "最低體重：",
+                                       "最高體重：",      "平均體重：", "趨勢變化：", "每週變化：",
+                                       "距離目標：",      "預計達成：", "BMI：",      "界限依據：",
+                                       "日期在今天之後："};
+
+QString InfoUnreadable(const QString& problem) {
+    return QStringLiteral("無法讀取紀錄檔資訊 %1，使用預設的名稱與性別!! 原因：%2")
+        .arg(kLogInfoFile, problem);
+}
+
+std::optional<QString> AskText(QWidget* parent, const QString& title, const QString& label,
+                               const QString& current) {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(parent, title, label, QLineEdit::Normal, current, &ok);
+    if (!ok) return std::nullopt;
+    return text;
+}
 
 QString Unreadable(const QString& problem) {
     return QStringLiteral("無法讀取歷史紀錄檔 %1!! 原因：%2").arg(kHistoryFile, problem);
@@ -189,6 +212,7 @@ void frmHistory::BuildControls() {
     for (Range r : {Range::Days30, Range::Days90, Range::Year, Range::All}) {
         cboRange->addItem(HistoryView::RangeName(r), int(r));
     }
+    cboRange->addItem(QStringLiteral("自訂…"), int(Range::Custom));
     // A quarter of a year: long enough for a direction, short enough to see single days.
     cboRange->setCurrentIndex(1);
     lblLog = Make<QLabel>(this, "lblLog", QStringLiteral("紀錄檔："));
@@ -210,14 +234,20 @@ void frmHistory::BuildControls() {
     PicHistory->setFocusPolicy(Qt::StrongFocus);
 
     fraFigures = Make<QGroupBox>(this, "fraFigures", QStringLiteral("統計"));
-    auto* form = new QFormLayout(fraFigures);
-    form->setLabelAlignment(Qt::AlignLeft);
+    // Two columns of captions and values: thirteen figures in one would not fit a small
+    // screen.
+    auto* form = new QGridLayout(fraFigures);
+    form->setVerticalSpacing(2);
+    const int perColumn = int(std::size(kFigureNames) + 1) / 2;
     for (std::size_t i = 0; i < std::size(kFigureNames); ++i) {
         auto* caption = new QLabel(QString::fromUtf8(kFigureCaptions[i]), fraFigures);
         auto* value = Make<QLabel>(fraFigures, kFigureNames[i]);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         caption->setBuddy(value);
-        form->addRow(caption, value);
+        const int row = int(i) % perColumn;
+        const int column = int(i) / perColumn * 2;
+        form->addWidget(caption, row, column);
+        form->addWidget(value, row, column + 1);
         m_figures.emplace_back(caption, value);
     }
 
@@ -250,7 +280,12 @@ void frmHistory::BuildControls() {
     lblRefusal->hide();
     cmdAdd = Make<QPushButton>(this, "cmdAdd", QStringLiteral("新增紀錄…"));
     cmdAdd->setAutoDefault(false);
+    // Its own width, whether the message beside it shows or not.
+    cmdAdd->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
+    BuildLongViewControls();
+    // Short rows, so that the window still fits a screen of 640 by 400; the dates, only for
+    // 自訂…, beside the range's name.
     auto* top = new QHBoxLayout;
     top->addWidget(lblRange);
     top->addWidget(cboRange);
@@ -258,17 +293,37 @@ void frmHistory::BuildControls() {
     top->addWidget(lblLog);
     top->addWidget(cboLog);
     top->addSpacing(8);
+    top->addWidget(lblDisplay);
+    top->addWidget(cboDisplay);
+    top->addSpacing(8);
     top->addWidget(chkTrend);
     top->addStretch(1);
     top->addWidget(cmdSave);
+    auto* second = new QHBoxLayout;
+    second->addWidget(lblSex);
+    second->addWidget(cboSex);
+    second->addWidget(lblMethod);
+    second->addWidget(cboMethod);
+    second->addStretch(1);
+    second->addWidget(cmdGoal);
+    second->addWidget(cmdRename);
+    second->addWidget(cmdPrint);
     auto* middle = new QHBoxLayout;
     middle->addWidget(PicHistory, 1);
     middle->addWidget(fraFigures, 0, Qt::AlignTop);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(lblRefusal, 1);
-    bottom->addWidget(cmdAdd, 0, Qt::AlignTop);
+    bottom->addWidget(cmdAdd, 0, Qt::AlignRight | Qt::AlignTop);
     auto* all = new QVBoxLayout(this);
     all->addLayout(top);
+    all->addLayout(second);
+    auto* third = new QHBoxLayout;
+    third->addWidget(lblFrom);
+    third->addWidget(dtFrom);
+    third->addWidget(lblTo);
+    third->addWidget(dtTo);
+    third->addWidget(lblShownRange, 1);
+    all->addLayout(third);
     all->addWidget(lblMessage);
     all->addLayout(middle, 3);
     all->addWidget(tblEntries, 2);
@@ -284,10 +339,18 @@ void frmHistory::BuildControls() {
     for (const auto& [w, name] : names) w->setAccessibleName(QString::fromUtf8(name));
     lblRange->setBuddy(cboRange);
     lblLog->setBuddy(cboLog);
-    setTabOrder(cboRange, cboLog);
-    setTabOrder(cboLog, chkTrend);
-    setTabOrder(chkTrend, cmdSave);
-    setTabOrder(cmdSave, PicHistory);
+    setTabOrder(cboRange, dtFrom);
+    setTabOrder(dtFrom, dtTo);
+    setTabOrder(dtTo, cboLog);
+    setTabOrder(cboLog, cboDisplay);
+    setTabOrder(cboDisplay, chkTrend);
+    setTabOrder(chkTrend, cboSex);
+    setTabOrder(cboSex, cboMethod);
+    setTabOrder(cboMethod, cmdGoal);
+    setTabOrder(cmdGoal, cmdRename);
+    setTabOrder(cmdRename, cmdSave);
+    setTabOrder(cmdSave, cmdPrint);
+    setTabOrder(cmdPrint, PicHistory);
     setTabOrder(PicHistory, tblEntries);
     setTabOrder(tblEntries, cmdAdd);
 
@@ -374,6 +437,224 @@ void frmHistory::BuildControls() {
            std::min(kWantedSize.height(), screen.height() - kFrameRoom.height()));
 }
 
+void frmHistory::BuildLongViewControls() {
+    lblFrom = Make<QLabel>(this, "lblFrom", QStringLiteral("從："));
+    dtFrom = Make<QDateEdit>(this, "dtFrom");
+    lblTo = Make<QLabel>(this, "lblTo", QStringLiteral("到："));
+    dtTo = Make<QDateEdit>(this, "dtTo");
+    for (QDateEdit* d : {dtFrom, dtTo}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+        d->setMinimumDate(QDate(1, 1, 1));
+        d->setMaximumDate(QDate(9999, 12, 31));
+    }
+    lblFrom->setBuddy(dtFrom);
+    lblTo->setBuddy(dtTo);
+    lblDisplay = Make<QLabel>(this, "lblDisplay", QStringLiteral("顯示："));
+    cboDisplay = Make<QComboBox>(this, "cboDisplay");
+    for (auto d : {HistoryView::Display::Daily, HistoryView::Display::Weekly,
+                   HistoryView::Display::Monthly}) {
+        cboDisplay->addItem(HistoryView::DisplayName(d), int(d));
+    }
+    lblDisplay->setBuddy(cboDisplay);
+    lblSex = Make<QLabel>(this, "lblSex", QStringLiteral("性別："));
+    cboSex = Make<QComboBox>(this, "cboSex");
+    cboSex->addItem(QStringLiteral("女性"), 2);
+    cboSex->addItem(QStringLiteral("男性"), 1);
+    lblSex->setBuddy(cboSex);
+    lblMethod = Make<QLabel>(this, "lblMethod", QStringLiteral("方法："));
+    cboMethod = Make<QComboBox>(this, "cboMethod");
+    for (int m = 0; m <= 4; ++m) cboMethod->addItem(HistoryReport::MethodName(m), m);
+    lblMethod->setBuddy(cboMethod);
+    cmdGoal = Make<QPushButton>(this, "cmdGoal", QStringLiteral("目標體重…"));
+    cmdRename = Make<QPushButton>(this, "cmdRename", QStringLiteral("重新命名…"));
+    cmdPrint = Make<QPushButton>(this, "cmdPrint", QStringLiteral("列印…"));
+    for (QPushButton* b : {cmdGoal, cmdRename, cmdPrint}) b->setAutoDefault(false);
+    lblShownRange = Make<QLabel>(this, "lblShownRange");
+    lblShownRange->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    const std::pair<QWidget*, const char*> names[] = {
+        {dtFrom, "從"},          {dtTo, "到"},        {cboDisplay, "顯示"},
+        {cboSex, "性別"},        {cboMethod, "方法"}, {cmdGoal, "目標體重"},
+        {cmdRename, "重新命名"}, {cmdPrint, "列印"},  {lblShownRange, "顯示範圍"},
+    };
+    for (const auto& [w, name] : names) w->setAccessibleName(QString::fromUtf8(name));
+    // The lists the drop-downs open, named as the drop-downs are.
+    cboDisplay->view()->setAccessibleName(QStringLiteral("顯示清單"));
+    cboSex->view()->setAccessibleName(QStringLiteral("性別清單"));
+    cboMethod->view()->setAccessibleName(QStringLiteral("方法清單"));
+
+    // Ctrl+P prints, as in any document window.
+    m_printAction = new QAction(QStringLiteral("列印…"), this);
+    m_printAction->setObjectName(QStringLiteral("actPrintHistory"));
+    m_printAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    addAction(m_printAction);
+    PicHistory->addAction(m_printAction);
+    connect(m_printAction, &QAction::triggered, this, &frmHistory::PrintReport);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmHistory::PrintReport);
+    connect(cmdGoal, &QPushButton::clicked, this, &frmHistory::SetGoal);
+    connect(cmdRename, &QPushButton::clicked, this, &frmHistory::Rename);
+
+    connect(dtFrom, &QDateEdit::dateChanged, this, [this] { ShowChoiceAndTell(); });
+    connect(dtTo, &QDateEdit::dateChanged, this, [this] { ShowChoiceAndTell(); });
+    // The user's choice stands for the range it was made for.
+    connect(cboDisplay, &QComboBox::activated, this, [this](int index) {
+        m_displayChosen[cboRange->currentData().toInt()] =
+            static_cast<HistoryView::Display>(cboDisplay->itemData(index).toInt());
+        ShowChoiceAndTell();
+    });
+    connect(cboSex, &QComboBox::activated, this, [this](int index) {
+        LogInfo info = ShownInfo();
+        info.Sex = cboSex->itemData(index).toInt();
+        SaveInfo(info);
+        ShowChoiceAndTell();
+    });
+    connect(cboMethod, &QComboBox::activated, this, [this](int index) {
+        LogInfo info = ShownInfo();
+        info.Method = cboMethod->itemData(index).toInt();
+        SaveInfo(info);
+        ShowChoiceAndTell();
+    });
+
+    AskGoal = [](QWidget* parent, const QString& current) {
+        return AskText(parent, QStringLiteral("目標體重"),
+                       QStringLiteral("這份紀錄檔的目標體重（25 至 250 公斤），留空則清除目標："),
+                       current);
+    };
+    AskName = [](QWidget* parent, const QString& current) {
+        return AskText(parent, QStringLiteral("重新命名"),
+                       QStringLiteral("紀錄檔名稱（最多 40 字），留空則恢復預設名稱："), current);
+    };
+    Print = [](QWidget* parent, const HistoryReport::Content& content, const ChartPicture& chart) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setDocName(content.Name + QStringLiteral("　") + content.Range);
+        QPrintDialog dialog(&printer, parent);
+        dialog.setWindowTitle(QStringLiteral("列印報表"));
+        if (dialog.exec() != QDialog::Accepted) return false;
+        return PaintReport(printer, content, chart);
+    };
+}
+
+LogInfo frmHistory::ShownInfo() const {
+    return InfoOf(m_info.Logs, ShownLog());
+}
+
+// A log without a sex of its own (recorded before hwlogs.ini, or the file unreadable) takes
+// the main window's, as the history did before.
+::Sex frmHistory::LogSex() const {
+    const int sex = ShownInfo().Sex;
+    if (sex == 1) return ::Sex::Male;
+    if (sex == 2) return ::Sex::Female;
+    return m_method().Sex;
+}
+
+int frmHistory::LogMethod() const {
+    const int method = ShownInfo().Method;
+    if (method >= 0 && method <= 4) return method;
+    // The golden ratio gives no limits; the list's first method stands in, as on the chart.
+    const int main = m_method().Index;
+    return main >= 0 && main <= 4 ? main : 0;
+}
+
+bool frmHistory::SaveInfo(const LogInfo& info) {
+    const QString path = LogInfoPath(m_path);
+    if (!m_info.Ok) {
+        Dialog.Warn(this, QStringLiteral("無法讀取紀錄檔資訊 %1，變更未儲存!!\r\n原因：%2")
+                              .arg(kLogInfoFile, m_info.Problem));
+        return false;
+    }
+    std::vector<LogInfo> logs = m_info.Logs;
+    SetInfo(logs, info);
+    QString problem;
+    if (!SaveLogInfo(logs, problem, path)) {
+        Dialog.Warn(this, QStringLiteral("無法儲存紀錄檔資訊 %1，變更未儲存!!\r\n原因：%2")
+                              .arg(kLogInfoFile, problem));
+        return false;
+    }
+    m_info.Logs = logs;
+    m_info.Missing = false;
+    return true;
+}
+
+void frmHistory::SetGoal() {
+    if (m_logs.empty()) return;
+    const LogInfo info = ShownInfo();
+    const std::optional<QString> typed =
+        AskGoal(this, info.Goal ? NumberText::DoubleText(*info.Goal) : QString());
+    if (!typed) return;
+    LogInfo changed = info;
+    const QString text = typed->trimmed();
+    if (text.isEmpty()) {
+        changed.Goal.reset();
+    } else {
+        const double goal = NumberText::ParseLeadingNumber(text);
+        // The weight box's bounds; anything after the number is a mistake, not a unit.
+        const bool number = NumberText::HasLeadingNumber(text.toStdString()) &&
+                            NumberText::DoubleText(goal) == NumberText::DoubleText(text.toDouble());
+        if (!number || !(goal >= 25 && goal <= 250)) {
+            Dialog.Warn(this, QStringLiteral("目標體重須為 25 至 250 公斤之間的數字!!"));
+            return;
+        }
+        changed.Goal = goal;
+    }
+    if (SaveInfo(changed)) ShowChoiceAndTell();
+}
+
+void frmHistory::Rename() {
+    if (m_logs.empty()) return;
+    const LogInfo info = ShownInfo();
+    const std::optional<QString> typed = AskName(this, LogName(info));
+    if (!typed) return;
+    LogInfo changed = info;
+    if (typed->trimmed().isEmpty()) {
+        changed.Name.clear();
+    } else {
+        changed.Name = CleanLogName(*typed);
+        if (changed.Name.isEmpty()) {
+            Dialog.Warn(this, QStringLiteral("紀錄檔名稱最多 40 字，且不可換行!!"));
+            return;
+        }
+    }
+    if (!SaveInfo(changed)) return;
+    FillLogs();
+    ShowChoiceAndTell();
+}
+
+HistoryReport::Content frmHistory::ReportContent() const {
+    const auto range = static_cast<Range>(cboRange->currentData().toInt());
+    const HistoryChart::Limits limits =
+        HistoryChart::LimitsFor(Star::Live(), {LogSex(), LogMethod()},
+                                m_selection.Empty() ? 0 : m_selection.Entries.back().Height);
+    const auto lines = HistoryReport::StatisticsLines(
+        m_selection, m_logEntries, ShownInfo().Goal,
+        HistoryReport::LimitsSource(static_cast<int>(LogSex()), LogMethod(), limits.Standard,
+                                    limits.Custom),
+        &m_logTrend);
+    return HistoryReport::Build(LogName(ShownInfo()), m_selection, range, m_display, lines,
+                                Today());
+}
+
+ChartPicture frmHistory::ReportChart() const {
+    if (m_selection.Empty()) return {};
+    const auto range = static_cast<Range>(cboRange->currentData().toInt());
+    HistoryChart::View view;
+    view.Display = m_display;
+    view.Trend = chkTrend->isChecked();
+    view.Goal = ShownInfo().Goal;
+    view.Title = HistoryReport::ChartTitle(LogName(ShownInfo()),
+                                           HistoryView::RangeTitle(range, m_selection));
+    return HistoryChartPicture({kReportChartWidth, kReportChartHeight}, m_selection, Star::Live(),
+                               HistoryChart::LimitsFor(Star::Live(), {LogSex(), LogMethod()},
+                                                       m_selection.Entries.back().Height),
+                               view);
+}
+
+void frmHistory::PrintReport() {
+    if (!m_printAction->isEnabled()) return;
+    Print(this, ReportContent(), ReportChart());
+}
+
 bool frmHistory::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     KeepOnScreenUntilActivated(this, event, m_placed);
@@ -401,11 +682,18 @@ void frmHistory::Reload() {
 
 void frmHistory::ShowState(RecordState state) {
     m_state = std::move(state);
+    m_info = ReadLogInfo(LogInfoPath(m_path));
+    m_cachedLog = -1;
     if (!m_state.Ok) {
         lblMessage->setText(Unreadable(m_state.Problem));
         lblMessage->show();
         m_state.Entries.clear();
-    } else {
+    } else if (!m_info.Ok && !m_infoTold) {
+        // Said once: the names and sexes are the defaults until the file reads again.
+        m_infoTold = true;
+        lblMessage->setText(InfoUnreadable(m_info.Problem));
+        lblMessage->show();
+    } else if (m_info.Ok) {
         lblMessage->clear();
         lblMessage->hide();
     }
@@ -422,7 +710,7 @@ void frmHistory::ShowState(RecordState state) {
 void frmHistory::FillLogs() {
     m_logs = HistoryView::LogNumbers(m_state.Entries);
     cboLog->clear();
-    for (int log : m_logs) cboLog->addItem(QStringLiteral("紀錄檔 %1").arg(log), log);
+    for (int log : m_logs) cboLog->addItem(LogName(InfoOf(m_info.Logs, log)), log);
     const int chosen = cboLog->findData(m_shownLog);
     if (m_shownLog != 0 && chosen < 0) m_shownLog = 0;
     cboLog->setCurrentIndex(cboLog->findData(ShownLog()));
@@ -438,15 +726,67 @@ int frmHistory::ShownLog() const {
 
 void frmHistory::ShowChoice() {
     const auto range = static_cast<Range>(cboRange->currentData().toInt());
-    m_selection = HistoryView::Select(HistoryView::LogEntries(m_state.Entries, ShownLog()), range);
+    const int log = ShownLog();
+    if (log != m_cachedLog) {
+        m_logEntries = HistoryView::LogEntries(m_state.Entries, log);
+        m_logTrend = HistoryView::Trend(m_logEntries);
+        m_cachedLog = log;
+    }
+    // 自訂… starts on the range shown before it.
+    const bool custom = range == Range::Custom;
+    if (custom && !dtFrom->isVisible() && m_selection.From.isValid()) {
+        const QSignalBlocker fromBlocked(dtFrom), toBlocked(dtTo);
+        dtFrom->setDate(m_selection.From);
+        dtTo->setDate(m_selection.To);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(lblFrom), static_cast<QWidget*>(dtFrom),
+                       static_cast<QWidget*>(lblTo), static_cast<QWidget*>(dtTo)}) {
+        w->setVisible(custom);
+    }
+    m_selection =
+        HistoryView::Select(m_logEntries, m_logTrend, range, dtFrom->date(), dtTo->date());
+    const auto chosen = m_displayChosen.find(int(range));
+    m_display = chosen != m_displayChosen.end()
+                    ? chosen->second
+                    : HistoryView::DefaultDisplay(range, m_selection.Entries.size());
+    {
+        const QSignalBlocker blocked(cboDisplay);
+        cboDisplay->setCurrentIndex(cboDisplay->findData(int(m_display)));
+    }
+    const LogInfo info = ShownInfo();
+    {
+        const QSignalBlocker sexBlocked(cboSex), methodBlocked(cboMethod);
+        cboSex->setCurrentIndex(cboSex->findData(static_cast<int>(LogSex())));
+        cboMethod->setCurrentIndex(cboMethod->findData(LogMethod()));
+    }
+    const bool any = !m_logs.empty();
+    for (QWidget* w : {static_cast<QWidget*>(cboSex), static_cast<QWidget*>(cboMethod),
+                       static_cast<QWidget*>(cmdGoal), static_cast<QWidget*>(cmdRename)}) {
+        w->setEnabled(any && m_state.Ok);
+    }
+    lblShownRange->setText(any ? LogName(info) + QStringLiteral("：") +
+                                     HistoryView::RangeTitle(range, m_selection)
+                               : QString());
+    lblShownRange->setToolTip(lblShownRange->text());
     DrawChart();
 
-    const auto lines = HistoryView::FigureLines(HistoryView::FiguresOf(m_selection));
+    const HistoryChart::Limits limits =
+        HistoryChart::LimitsFor(Star::Live(), {LogSex(), LogMethod()},
+                                m_selection.Empty() ? 0 : m_selection.Entries.back().Height);
+    const auto lines = HistoryReport::StatisticsLines(
+        m_selection, m_logEntries, info.Goal,
+        HistoryReport::LimitsSource(static_cast<int>(LogSex()), LogMethod(), limits.Standard,
+                                    limits.Custom),
+        &m_logTrend);
     for (std::size_t i = 0; i < m_figures.size(); ++i) {
         auto [caption, value] = m_figures[i];
-        if (i < lines.size()) {
-            value->setText(lines[i].second);
-        } else if (i == lines.size() && value->objectName() == QLatin1String("lblFuture")) {
+        QString text;
+        for (const auto& [name, figure] : lines) {
+            if (name + QStringLiteral("：") == caption->text()) text = figure;
+        }
+        if (!text.isEmpty()) {
+            value->setText(text);
+        } else if (value->objectName() == QLatin1String("lblFuture")) {
             // Dates after today block the one-a-day rule: the count tells a user why.
             const int future = HistoryChange::FutureCount(m_state.Entries, ShownLog(), Today());
             value->setText(m_selection.Empty() ? QString() : QStringLiteral("%1 筆").arg(future));
@@ -487,9 +827,15 @@ void frmHistory::DrawChart() {
         PicHistory->setAccessibleDescription(lblMessage->text());
     } else {
         const double height = m_selection.Empty() ? 0 : m_selection.Entries.back().Height;
-        PicHistory->ShowSelection(m_selection, Star::Live(),
-                                  HistoryChart::LimitsFor(Star::Live(), m_drawnMethod, height),
-                                  trend);
+        // The log's own sex and the history window's method; the main window's only where the
+        // log has none.
+        HistoryChart::View view;
+        view.Display = m_display;
+        view.Trend = trend;
+        view.Goal = ShownInfo().Goal;
+        PicHistory->ShowSelection(
+            m_selection, Star::Live(),
+            HistoryChart::LimitsFor(Star::Live(), {LogSex(), LogMethod()}, height), view);
         PicHistory->setAccessibleDescription(HistoryView::Describe(m_selection, range, trend));
     }
 
@@ -497,6 +843,8 @@ void frmHistory::DrawChart() {
     const bool chart = m_state.Ok && !m_selection.Empty();
     cmdSave->setEnabled(chart);
     m_saveAction->setEnabled(chart);
+    cmdPrint->setEnabled(chart);
+    m_printAction->setEnabled(chart);
 }
 
 void frmHistory::ShowNewest() {
@@ -559,17 +907,30 @@ void frmHistory::ImportFile() {
     if (!change) return;
     // One step on the undo stack, as any other change.
     ShowRefusal(QString());
-    if (!change->Empty() && Commit(*change)) {
-        m_undo->push(new ChangeCommand(*change, QStringLiteral("匯入紀錄")));
-    } else {
+    if (change->Empty() || !Commit(*change)) {
         Reload();
+        return;
     }
+    m_undo->push(new ChangeCommand(*change, QStringLiteral("匯入紀錄")));
+    if (change->Added.empty()) return;
+    // What came in, whatever its dates: the whole log it went into. The current log is the
+    // one a recording follows.
+    const QSignalBlocker quiet(cboRange);
+    cboRange->setCurrentIndex(cboRange->findData(int(Range::All)));
+    const int log = change->Added.back().Log;
+    m_shownLog = log == m_state.CurrentLog ? 0 : log;
+    FillLogs();
+    ShowChoice();
 }
 
 void frmHistory::SaveChart() {
     if (!m_saveAction->isEnabled()) return;  // no chart, nothing to save
     const QString proposed = DatedProposal(QStringLiteral("vornix-history-chart-%1.png"), Today());
-    ChartFile::SaveAs(this, PicHistory->Picture(), proposed, windowTitle(), Dialog);
+    // The saved chart names whose it is and what range it shows.
+    const auto range = static_cast<Range>(cboRange->currentData().toInt());
+    const QString title = HistoryReport::ChartTitle(LogName(ShownInfo()),
+                                                    HistoryView::RangeTitle(range, m_selection));
+    ChartFile::SaveAs(this, PicHistory->TitledPicture(title), proposed, windowTitle(), Dialog);
 }
 
 QString frmHistory::Refusal() const {
@@ -659,11 +1020,10 @@ void frmHistory::AddEntry() {
     QDialog dialog(this);
     dialog.setObjectName(QStringLiteral("dlgAddEntry"));
     dialog.setWindowTitle(QStringLiteral("新增紀錄"));
-    auto* date = new QDateEdit(Today(), &dialog);
-    date->setObjectName(QStringLiteral("txtAddDate"));
-    date->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    date->setMaximumDate(Today());
-    date->setCalendarPopup(true);
+    // Typed as in the table's cells; a later day than today is refused when OK is pressed.
+    auto* date = Make<QLineEdit>(&dialog, "txtAddDate");
+    date->setMaxLength(kDateChars);
+    date->setText(Today().toString(QStringLiteral("yyyy/MM/dd")));
     auto* height = Make<QLineEdit>(&dialog, "txtAddHeight");
     auto* weight = Make<QLineEdit>(&dialog, "txtAddWeight");
     for (QLineEdit* box : {height, weight}) GuardNumberBox(box);
@@ -689,12 +1049,12 @@ void frmHistory::AddEntry() {
     HistoryChange::Plan plan;
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
-        plan = HistoryChange::Add(m_state.Entries, log,
-                                  date->date().toString(QStringLiteral("yyyy/MM/dd")),
-                                  height->text(), weight->text(), Today());
+        plan = HistoryChange::Add(m_state.Entries, log, date->text(), height->text(),
+                                  weight->text(), Today());
         // A refused entry keeps the dialog open with its reason.
         refusal->setText(plan.Refusal);
         refusal->setVisible(!plan.Refusal.isEmpty());
+        dialog.adjustSize();
         if (plan.Refusal.isEmpty()) dialog.accept();
     });
     if (dialog.exec() != QDialog::Accepted) return;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -10,14 +11,19 @@
 
 #include "history/HistoryChart.h"
 #include "history/HistoryFile.h"
+#include "history/HistoryReport.h"
 #include "history/HistoryView.h"
+#include "history/LogInfo.h"
 #include "history/widgets/ImportDialog.h"
 #include "weightlog/RecordChange.h"
 #include "widgets/SaveDialog.h"
 
+struct ChartPicture;
+
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -43,6 +49,10 @@ public:
     // Reads the history file again and shows it; the range and the log chosen stay.
     void Reload();
 
+    // Shows a record already read (as a change gives it back): only the rows that differ
+    // change, and the chart.
+    void ShowState(RecordState state);
+
     // Brings the newest entry's row into view, as after a recording.
     void ShowNewest();
 
@@ -50,6 +60,21 @@ public:
     SaveDialog Dialog = SaveDialog::Standard();
     ImportSeams ImportDialogs = ImportSeams::Standard();
     std::function<QDate()> Today = [] { return QDate::currentDate(); };
+    // 「目標體重…」 and 「重新命名…」 ask for a text (nullopt: cancelled); 「列印…」 prints
+    // the report (false: cancelled or failed, already told).
+    std::function<std::optional<QString>(QWidget*, const QString&)> AskGoal;
+    std::function<std::optional<QString>(QWidget*, const QString&)> AskName;
+    std::function<bool(QWidget*, const HistoryReport::Content&, const ChartPicture&)> Print;
+
+    HistoryView::Display ShownDisplay() const { return m_display; }
+    // The shown log's facts as hwlogs.ini holds them (defaults for a log it does not hold).
+    LogInfo ShownInfo() const;
+    // The report as 列印… prints it.
+    HistoryReport::Content ReportContent() const;
+    ChartPicture ReportChart() const;
+    void SetGoal();
+    void Rename();
+    void PrintReport();
     // The question before a delete: true for 是.
     std::function<bool(QWidget* parent, const QString& text)> Ask;
     // The log the chosen rows move to: one of `logs`, or `next` for a new log; 0 cancels.
@@ -86,6 +111,11 @@ private:
     void ShowChoiceAndTell();
     void FillLogs();
     void CopyRows();
+    void BuildLongViewControls();
+    // Saves the shown log's facts; false, told, when hwlogs.ini could not be read or written.
+    bool SaveInfo(const LogInfo& info);
+    ::Sex LogSex() const;
+    int LogMethod() const;
     void DrawChart();
     int ShownLog() const;
     std::vector<HistoryEntry> SelectedEntries() const;
@@ -94,7 +124,6 @@ private:
     bool Commit(const HistoryChange::Delta& change);
     bool Change(const HistoryChange::Plan& plan, const QString& what);
     void ShowRefusal(const QString& text);
-    void ShowState(RecordState state);
     void UpdateActions();
 
     QLabel* lblRange = nullptr;
@@ -107,6 +136,21 @@ private:
     HistoryChartView* PicHistory = nullptr;
     QGroupBox* fraFigures = nullptr;
     std::vector<std::pair<QLabel*, QLabel*>> m_figures;
+    QLabel* lblFrom = nullptr;
+    QDateEdit* dtFrom = nullptr;
+    QLabel* lblTo = nullptr;
+    QDateEdit* dtTo = nullptr;
+    QLabel* lblDisplay = nullptr;
+    QComboBox* cboDisplay = nullptr;
+    QLabel* lblSex = nullptr;
+    QComboBox* cboSex = nullptr;
+    QLabel* lblMethod = nullptr;
+    QComboBox* cboMethod = nullptr;
+    QPushButton* cmdGoal = nullptr;
+    QPushButton* cmdRename = nullptr;
+    QPushButton* cmdPrint = nullptr;
+    QLabel* lblShownRange = nullptr;
+    QAction* m_printAction = nullptr;
     QTableView* tblEntries = nullptr;
     HistoryTableModel* m_model = nullptr;
     QLabel* lblRefusal = nullptr;
@@ -129,6 +173,15 @@ private:
     int m_shownLog = 0;  // 0: the current log
     HistoryView::Selection m_selection;
     bool m_placed = false;
+    LogInfoRead m_info;
+    bool m_infoTold = false;  // the defaults are said once a window
+    // The user's display for each range; a range not chosen for starts on its default.
+    std::map<int, HistoryView::Display> m_displayChosen;
+    HistoryView::Display m_display = HistoryView::Display::Daily;
+    // The shown log's entries and trend, kept between choices of range and display.
+    int m_cachedLog = -1;
+    std::vector<HistoryEntry> m_logEntries;
+    std::vector<double> m_logTrend;
     // What the chart was drawn with, so that an activation redraws only what changed.
     std::optional<Star::ChartSettings> m_drawnSettings;
     HistoryChart::Method m_drawnMethod;

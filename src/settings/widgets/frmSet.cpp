@@ -382,7 +382,7 @@ bool frmSet::eventFilter(QObject* watched, QEvent* event) {
         if (tabbed && (watched == optNor || watched == optUser)) {
             m_optionTabbed = reason;  // settled in OptionFocusChanged, which knows the old focus
         } else if (watched == hsbR || watched == hsbG || watched == hsbB) {
-            m_state.BarsLive = QLatin1Char('Y');
+            m_state.BarsLive = true;
         }
     } else if (event->type() == QEvent::KeyPress &&
                (watched == cmdYes || watched == cmdNo || watched == cmdUn)) {
@@ -471,7 +471,7 @@ void frmSet::optUser_Click() {
 }
 
 void frmSet::UpdateColorSwatch() {
-    if (m_state.BarsLive != QLatin1Char('Y')) return;
+    if (!m_state.BarsLive) return;
     Target t;
     if (!TargetOf(m_state.EditTarget, t)) return;
     *t.Red = hsbR->value();
@@ -484,7 +484,7 @@ void frmSet::Swatch_Click(std::int16_t editTarget) {
     m_state.EditTarget = editTarget;
     ShowEditTarget();
     cmdYes->setFocus();
-    m_state.BarsLive = QLatin1Char('N');
+    m_state.BarsLive = false;
     Target t;
     if (TargetOf(editTarget, t)) SetBars(*t.Red, *t.Green, *t.Blue);
 }
@@ -497,7 +497,7 @@ void frmSet::cmdUn_Click() {
     chkOutPoint->setChecked(false);
     txtPan->setText(QStringLiteral("15"));
     cmdYes->setFocus();
-    m_state.BarsLive = QLatin1Char('N');
+    m_state.BarsLive = false;
     const WorkingColorSet defaults = ColorsOf(Star::DefaultChartSettings());
     m_state.WorkingColors = defaults;
     SetBars(defaults.VornRed, defaults.VornGreen, defaults.VornBlue);

@@ -24,7 +24,8 @@ class KeyFilter;
 // BarsLive keeps what it held when the dialog last closed.
 struct frmSetState {
     std::int16_t EditTarget = 0;
-    QChar BarsLive;  // neither 'Y' nor 'N' until first set
+    // "Y" (true): moving a bar edits the colour; "N", and before it is first set: it does not.
+    bool BarsLive = false;
     WorkingColorSet WorkingColors;
 };
 
