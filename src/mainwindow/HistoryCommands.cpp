@@ -63,6 +63,9 @@ int Import(const ImportOptions& options, const QDate& today) {
             Line(stderr, CommitProblemText(commit).replace(QLatin1Char('\n'), QString()));
             return 1;
         }
+        // The save took the waiting days in; one the history held otherwise is named.
+        if (QString kept = WaitingKeptText(commit.State.KeptWaiting); !kept.isEmpty())
+            Line(stderr, kept.replace(QStringLiteral("\r\n"), QString()));
     }
     Line(stdout, ImportSummary(result));
     return result.Succeeded() ? 0 : 1;
