@@ -335,7 +335,7 @@ namespace {
 
 // A horizontal line across the plot, or at its edge with its value when it lies outside.
 void DrawLevel(Canvas& canvas, const Geometry& g, double weight, Rgb color, Rgb text,
-               const QString& name, bool dashed, double width) {
+               const QString& name, bool dashed, double width, std::vector<double>& taken) {
     const bool above = weight > g.Highest();
     const bool below = weight < g.Lowest();
     const double y = above ? g.Top() : below ? g.Bottom() : g.Y(weight);
@@ -350,7 +350,16 @@ void DrawLevel(Canvas& canvas, const Geometry& g, double weight, Rgb color, Rgb 
     // Right-aligned inside the plot, above the line (below it at the top edge).
     const double x = std::clamp(g.Right() - 30 - kDigitWidth * double(label.size() + 2),
                                 g.Left() + 30, std::max(g.Left() + 30, width));
-    const double ty = above ? y + 20 : y - 200;
+    double ty = above ? y + 20 : y - 200;
+    // Two lines at one edge, or close together, would print their labels over each other:
+    // each later one moves a label's height away from the edge (four levels at most).
+    for (int tries = 0; tries < 4; ++tries) {
+        const bool clash = std::any_of(taken.begin(), taken.end(),
+                                       [ty](double t) { return std::fabs(t - ty) < 190; });
+        if (!clash) break;
+        ty += above ? 200 : -200;
+    }
+    taken.push_back(ty);
     // The label is read: black or white, as the axis; the line beside it carries the colour.
     canvas.DrawText(At(x), At(ty), kLabelFontSize, text, label);
 }
@@ -421,18 +430,22 @@ void Draw(Canvas& canvas, double width, double height, const HistoryView::Select
     }
 
     // Limits, the perfect value and the goal across the plot, or marked at its edge.
+    std::vector<double> labels;
     if (limits.Shown) {
         const Rgb color = ChartStyle::LimitColor(settings);
-        DrawLevel(canvas, g, limits.Upper, color, axis, QStringLiteral("上限"), false, width);
-        DrawLevel(canvas, g, limits.Lower, color, axis, QStringLiteral("下限"), false, width);
+        DrawLevel(canvas, g, limits.Upper, color, axis, QStringLiteral("上限"), false, width,
+                  labels);
+        DrawLevel(canvas, g, limits.Lower, color, axis, QStringLiteral("下限"), false, width,
+                  labels);
     }
     if (limits.Perfect) {
         const Rgb color = ChartStyle::PerfectColor(settings);
-        DrawLevel(canvas, g, limits.Ideal, color, axis, QStringLiteral("理想"), false, width);
+        DrawLevel(canvas, g, limits.Ideal, color, axis, QStringLiteral("理想"), false, width,
+                  labels);
     }
     if (view.Goal) {
         DrawLevel(canvas, g, *view.Goal, GoalColor(settings), axis, QStringLiteral("目標"), true,
-                  width);
+                  width, labels);
     }
 
     // The points: single days, or the averages at their periods' middle. Lines join only

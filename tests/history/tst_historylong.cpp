@@ -209,6 +209,20 @@ void tst_HistoryLong::limitAtTheEdge() {
     for (const CanvasCall& t : far.Of(CanvasCall::Text)) labels << t.Str;
     QVERIFY2(labels.contains(QStringLiteral("上限 95 ↑")),
              qPrintable(labels.join(QLatin1Char('|'))));
+
+    // Both below the weights: two marks at the bottom edge, their labels one above the other.
+    settings.UpLine = 65;
+    RecordingCanvas both;
+    HistoryChart::Draw(both, 9750, 4500, s, settings,
+                       HistoryChart::LimitsFor(settings, {Sex::Male, 0}, 178), true);
+    std::vector<float> ys;
+    for (const CanvasCall& t : both.Of(CanvasCall::Text)) {
+        if (t.Str == QStringLiteral("上限 65 ↓") || t.Str == QStringLiteral("下限 60 ↓")) {
+            ys.push_back(t.Y1);
+        }
+    }
+    QCOMPARE(int(ys.size()), 2);
+    QVERIFY(std::fabs(ys[0] - ys[1]) >= 190);
 }
 
 void tst_HistoryLong::averages_data() {
