@@ -51,12 +51,13 @@ HistoryChartView::HistoryChartView(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void HistoryChartView::ShowSelection(const HistoryView::Selection& selection,
+void HistoryChartView::ShowSelection(std::shared_ptr<const HistoryView::Selection> selection,
                                      const Star::ChartSettings& settings,
                                      const HistoryChart::Limits& limits,
                                      const HistoryChart::View& view) {
     m_content = Content::Chart;
-    m_selection = selection;
+    m_selection = std::move(selection);
+    if (!m_selection) m_selection = std::make_shared<const HistoryView::Selection>();
     m_settings = settings;
     m_limits = limits;
     m_view = view;
@@ -68,11 +69,12 @@ ChartPicture HistoryChartView::TitledPicture(const QString& title) const {
     if (m_content != Content::Chart) return m_picture;
     HistoryChart::View view = m_view;
     view.Title = title;
-    return HistoryChartPicture(size(), m_selection, m_settings, m_limits, view);
+    return HistoryChartPicture(size(), *m_selection, m_settings, m_limits, view);
 }
 
 void HistoryChartView::ShowMessage(const QString& message, const Star::ChartSettings& settings) {
     m_content = Content::Message;
+    m_selection.reset();
     m_message = message;
     m_settings = settings;
     Redraw();
@@ -85,7 +87,7 @@ void HistoryChartView::Redraw() {
     const double across = double(width()) * Twips::kPerPixel;
     const double down = double(height()) * Twips::kPerPixel;
     if (m_content == Content::Chart) {
-        HistoryChart::Draw(canvas, across, down, m_selection, m_settings, m_limits, m_view);
+        HistoryChart::Draw(canvas, across, down, *m_selection, m_settings, m_limits, m_view);
     } else if (m_content == Content::Message) {
         HistoryChart::DrawMessage(canvas, m_settings, m_message);
     }

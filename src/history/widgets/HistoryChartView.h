@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <memory>
+
 #include <QImage>
 #include <QWidget>
 
@@ -21,8 +23,11 @@ class HistoryChartView : public QWidget {
 public:
     explicit HistoryChartView(QWidget* parent = nullptr);
 
-    void ShowSelection(const HistoryView::Selection& selection, const Star::ChartSettings& settings,
-                       const HistoryChart::Limits& limits, const HistoryChart::View& view);
+    // The selection is shared with the window rather than copied: at the 4 MiB bound each
+    // copy of 全部 is several megabytes.
+    void ShowSelection(std::shared_ptr<const HistoryView::Selection> selection,
+                       const Star::ChartSettings& settings, const HistoryChart::Limits& limits,
+                       const HistoryChart::View& view);
     void ShowMessage(const QString& message, const Star::ChartSettings& settings);
 
     // The chart at the widget's present size, to save.
@@ -43,7 +48,7 @@ private:
     void Redraw();
 
     enum class Content { Nothing, Chart, Message } m_content = Content::Nothing;
-    HistoryView::Selection m_selection;
+    std::shared_ptr<const HistoryView::Selection> m_selection;
     Star::ChartSettings m_settings;
     HistoryChart::Limits m_limits;
     HistoryChart::View m_view;

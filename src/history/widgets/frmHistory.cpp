@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
@@ -625,28 +629,28 @@ HistoryReport::Content frmHistory::ReportContent() const {
     const auto range = static_cast<Range>(cboRange->currentData().toInt());
     const HistoryChart::Limits limits =
         HistoryChart::LimitsFor(Star::Live(), {LogSex(), LogMethod()},
-                                m_selection.Empty() ? 0 : m_selection.Entries.back().Height);
+                                m_selection->Empty() ? 0 : m_selection->Entries.back().Height);
     const auto lines = HistoryReport::StatisticsLines(
-        m_selection, m_logEntries, ShownInfo().Goal,
+        *m_selection, m_logEntries, ShownInfo().Goal,
         HistoryReport::LimitsSource(static_cast<int>(LogSex()), LogMethod(), limits.Standard,
                                     limits.Custom),
         &m_logTrend);
-    return HistoryReport::Build(LogName(ShownInfo()), m_selection, range, m_display, lines,
+    return HistoryReport::Build(LogName(ShownInfo()), *m_selection, range, m_display, lines,
                                 Today());
 }
 
 ChartPicture frmHistory::ReportChart() const {
-    if (m_selection.Empty()) return {};
+    if (m_selection->Empty()) return {};
     const auto range = static_cast<Range>(cboRange->currentData().toInt());
     HistoryChart::View view;
     view.Display = m_display;
     view.Trend = chkTrend->isChecked();
     view.Goal = ShownInfo().Goal;
     view.Title = HistoryReport::ChartTitle(LogName(ShownInfo()),
-                                           HistoryView::RangeTitle(range, m_selection));
-    return HistoryChartPicture({kReportChartWidth, kReportChartHeight}, m_selection, Star::Live(),
+                                           HistoryView::RangeTitle(range, *m_selection));
+    return HistoryChartPicture({kReportChartWidth, kReportChartHeight}, *m_selection, Star::Live(),
                                HistoryChart::LimitsFor(Star::Live(), {LogSex(), LogMethod()},
-                                                       m_selection.Entries.back().Height),
+                                                       m_selection->Entries.back().Height),
                                view);
 }
 
@@ -674,6 +678,14 @@ bool frmHistory::event(QEvent* event) {
         }
     }
     return handled;
+}
+
+// The read's lines and the copies a new record replaced are freed in many small blocks, which
+// glibc keeps resident unless asked; a 4 MiB history would otherwise hold tens of megabytes.
+void frmHistory::HandBackFreed() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 void frmHistory::Reload() {
@@ -734,21 +746,24 @@ void frmHistory::ShowChoice() {
     }
     // 自訂… starts on the range shown before it.
     const bool custom = range == Range::Custom;
-    if (custom && !dtFrom->isVisible() && m_selection.From.isValid()) {
+    if (custom && !dtFrom->isVisible() && m_selection->From.isValid()) {
         const QSignalBlocker fromBlocked(dtFrom), toBlocked(dtTo);
-        dtFrom->setDate(m_selection.From);
-        dtTo->setDate(m_selection.To);
+        dtFrom->setDate(m_selection->From);
+        dtTo->setDate(m_selection->To);
     }
     for (QWidget* w : {static_cast<QWidget*>(lblFrom), static_cast<QWidget*>(dtFrom),
                        static_cast<QWidget*>(lblTo), static_cast<QWidget*>(dtTo)}) {
         w->setVisible(custom);
     }
-    m_selection =
-        HistoryView::Select(m_logEntries, m_logTrend, range, dtFrom->date(), dtTo->date());
+    // The old selection goes first, so that two of 全部 are never held at once.
+    m_selection.reset();
+    PicHistory->ShowMessage(QString(), Star::Live());
+    m_selection = std::make_shared<const HistoryView::Selection>(
+        HistoryView::Select(m_logEntries, m_logTrend, range, dtFrom->date(), dtTo->date()));
     const auto chosen = m_displayChosen.find(int(range));
     m_display = chosen != m_displayChosen.end()
                     ? chosen->second
-                    : HistoryView::DefaultDisplay(range, m_selection.Entries.size());
+                    : HistoryView::DefaultDisplay(range, m_selection->Entries.size());
     {
         const QSignalBlocker blocked(cboDisplay);
         cboDisplay->setCurrentIndex(cboDisplay->findData(int(m_display)));
@@ -765,16 +780,16 @@ void frmHistory::ShowChoice() {
         w->setEnabled(any && m_state.Ok);
     }
     lblShownRange->setText(any ? LogName(info) + QStringLiteral("：") +
-                                     HistoryView::RangeTitle(range, m_selection)
+                                     HistoryView::RangeTitle(range, *m_selection)
                                : QString());
     lblShownRange->setToolTip(lblShownRange->text());
     DrawChart();
 
     const HistoryChart::Limits limits =
         HistoryChart::LimitsFor(Star::Live(), {LogSex(), LogMethod()},
-                                m_selection.Empty() ? 0 : m_selection.Entries.back().Height);
+                                m_selection->Empty() ? 0 : m_selection->Entries.back().Height);
     const auto lines = HistoryReport::StatisticsLines(
-        m_selection, m_logEntries, info.Goal,
+        *m_selection, m_logEntries, info.Goal,
         HistoryReport::LimitsSource(static_cast<int>(LogSex()), LogMethod(), limits.Standard,
                                     limits.Custom),
         &m_logTrend);
@@ -789,7 +804,7 @@ void frmHistory::ShowChoice() {
         } else if (value->objectName() == QLatin1String("lblFuture")) {
             // Dates after today block the one-a-day rule: the count tells a user why.
             const int future = HistoryChange::FutureCount(m_state.Entries, ShownLog(), Today());
-            value->setText(m_selection.Empty() ? QString() : QStringLiteral("%1 筆").arg(future));
+            value->setText(m_selection->Empty() ? QString() : QStringLiteral("%1 筆").arg(future));
         } else {
             value->setText(QString());
         }
@@ -806,13 +821,14 @@ void frmHistory::ShowChoice() {
     // The rows that changed, and the same entry at the top of the view as before.
     const int top = tblEntries->rowAt(0);
     const QDate anchor = top > 0 ? m_model->EntryAt(top).Date : QDate();
-    m_model->SetEntries(m_selection.Entries);
+    m_model->SetEntries(m_selection->Entries);
     if (anchor.isValid()) {
         const int row = m_model->RowOf(anchor);
         if (row >= 0 && row != tblEntries->rowAt(0)) {
             tblEntries->scrollTo(m_model->index(row, 0), QAbstractItemView::PositionAtTop);
         }
     }
+    HandBackFreed();
 }
 
 void frmHistory::DrawChart() {
@@ -826,7 +842,7 @@ void frmHistory::DrawChart() {
         PicHistory->ShowMessage(QString(), Star::Live());
         PicHistory->setAccessibleDescription(lblMessage->text());
     } else {
-        const double height = m_selection.Empty() ? 0 : m_selection.Entries.back().Height;
+        const double height = m_selection->Empty() ? 0 : m_selection->Entries.back().Height;
         // The log's own sex and the history window's method; the main window's only where the
         // log has none.
         HistoryChart::View view;
@@ -836,11 +852,11 @@ void frmHistory::DrawChart() {
         PicHistory->ShowSelection(
             m_selection, Star::Live(),
             HistoryChart::LimitsFor(Star::Live(), {LogSex(), LogMethod()}, height), view);
-        PicHistory->setAccessibleDescription(HistoryView::Describe(m_selection, range, trend));
+        PicHistory->setAccessibleDescription(HistoryView::Describe(*m_selection, range, trend));
     }
 
     // A chart to save only where there is one: not a message, not an empty history.
-    const bool chart = m_state.Ok && !m_selection.Empty();
+    const bool chart = m_state.Ok && !m_selection->Empty();
     cmdSave->setEnabled(chart);
     m_saveAction->setEnabled(chart);
     cmdPrint->setEnabled(chart);
@@ -874,10 +890,10 @@ QString frmHistory::SelectedRowsText() const {
     }
     std::sort(rows.begin(), rows.end());
     // Table rows run newest first; the selection's entries oldest first.
-    const int count = int(m_selection.Entries.size());
+    const int count = int(m_selection->Entries.size());
     std::vector<int> entries;
     for (int row : rows) entries.push_back(count - 1 - row);
-    return HistoryView::Tsv(m_selection.Entries, entries);
+    return HistoryView::Tsv(m_selection->Entries, entries);
 }
 
 void frmHistory::CopyRows() {
@@ -929,7 +945,7 @@ void frmHistory::SaveChart() {
     // The saved chart names whose it is and what range it shows.
     const auto range = static_cast<Range>(cboRange->currentData().toInt());
     const QString title = HistoryReport::ChartTitle(LogName(ShownInfo()),
-                                                    HistoryView::RangeTitle(range, m_selection));
+                                                    HistoryView::RangeTitle(range, *m_selection));
     ChartFile::SaveAs(this, PicHistory->TitledPicture(title), proposed, windowTitle(), Dialog);
 }
 

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -90,7 +91,7 @@ public:
     // The last refusal under the table, or empty.
     QString Refusal() const;
 
-    const HistoryView::Selection& Shown() const { return m_selection; }
+    const HistoryView::Selection& Shown() const { return *m_selection; }
     HistoryChartView* Chart() const { return PicHistory; }
     // The selected rows of the table as tab-separated text, newest first.
     QString SelectedRowsText() const;
@@ -117,6 +118,7 @@ private:
     ::Sex LogSex() const;
     int LogMethod() const;
     void DrawChart();
+    void HandBackFreed();
     int ShownLog() const;
     std::vector<HistoryEntry> SelectedEntries() const;
     // Saves the change through CommitChange and shows the record as saved; false when it was
@@ -171,7 +173,9 @@ private:
     RecordState m_state;
     std::vector<int> m_logs;
     int m_shownLog = 0;  // 0: the current log
-    HistoryView::Selection m_selection;
+    // Shared with the chart, which draws from it at every resize.
+    std::shared_ptr<const HistoryView::Selection> m_selection =
+        std::make_shared<const HistoryView::Selection>();
     bool m_placed = false;
     LogInfoRead m_info;
     bool m_infoTold = false;  // the defaults are said once a window
