@@ -99,6 +99,10 @@ int main(int argc, char* argv[]) {
         resizes.push_back(timed([&] { window.resize(base + QSize(step, step / 2)); }));
         QCoreApplication::processEvents();
     }
+    // The chart hands back what the drag freed once it rests.
+    QElapsedTimer rest;
+    rest.start();
+    while (rest.elapsed() < 400) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     Report("switch 90 天 -> 全部", toAll);
     Report("switch 全部 -> 90 天", toNinety);
     Report("switch display on 全部", displays);

@@ -40,6 +40,9 @@ std::vector<int> LogNumbers(const std::vector<HistoryEntry>& entries) {
 
 std::vector<HistoryEntry> LogEntries(const std::vector<HistoryEntry>& entries, int log) {
     std::vector<HistoryEntry> out;
+    // Exactly as many as there are: at the 4 MiB bound growth by doubling wastes megabytes.
+    out.reserve(std::size_t(std::count_if(entries.begin(), entries.end(),
+                                          [log](const HistoryEntry& e) { return e.Log == log; })));
     for (const HistoryEntry& e : entries) {
         if (e.Log == log) out.push_back(e);
     }
@@ -97,6 +100,17 @@ std::optional<QDate> RangeStart(const QDate& newest, Range range) {
     return std::nullopt;
 }
 
+Selection Whole(std::vector<HistoryEntry> logEntries) {
+    Selection s;
+    s.Trend = Trend(logEntries);
+    s.Entries = std::move(logEntries);
+    if (!s.Entries.empty()) {
+        s.From = s.Entries.front().Date;
+        s.To = s.Entries.back().Date;
+    }
+    return s;
+}
+
 Selection Select(const std::vector<HistoryEntry>& logEntries, Range range, QDate from, QDate to) {
     return Select(logEntries, Trend(logEntries), range, from, to);
 }
@@ -118,10 +132,14 @@ Selection Select(const std::vector<HistoryEntry>& logEntries, const std::vector<
     const auto first =
         std::lower_bound(logEntries.begin(), logEntries.end(), s.From,
                          [](const HistoryEntry& e, const QDate& d) { return e.Date < d; });
-    for (auto i = std::size_t(first - logEntries.begin()); i < logEntries.size(); ++i) {
-        if (logEntries[i].Date > s.To) break;
-        s.Entries.push_back(logEntries[i]);
-        s.Trend.push_back(trend[i]);
+    const auto last =
+        std::upper_bound(first, logEntries.end(), s.To,
+                         [](const QDate& d, const HistoryEntry& e) { return d < e.Date; });
+    const auto begin = first - logEntries.begin();
+    const auto end = last - logEntries.begin();
+    if (begin < end) {
+        s.Entries.assign(first, last);
+        s.Trend.assign(trend.begin() + begin, trend.begin() + end);
     }
     return s;
 }

@@ -46,6 +46,10 @@ struct Selection {
     QDate To;    // the newest entry's day, at the right edge
     bool Empty() const { return Entries.empty(); }
 };
+// The whole log as "全部" shows it (what Select gives for Range::All), taking the entries over
+// rather than copying them: the window keeps it and shows it as it is for 全部.
+Selection Whole(std::vector<HistoryEntry> logEntries);
+
 // `from` and `to` are the days of Range::Custom, both included; the other ranges ignore them.
 Selection Select(const std::vector<HistoryEntry>& logEntries, Range range, QDate from = {},
                  QDate to = {});

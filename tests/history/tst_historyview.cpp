@@ -69,6 +69,8 @@ private slots:
     void trend();
     void trendIgnoresGaps();
     void logsApart();
+    void wholeIsAll_data();
+    void wholeIsAll();
     void figures_data();
     void figures();
     void figureTexts_data();
@@ -233,6 +235,48 @@ void tst_HistoryView::description() {
     QVERIFY(Describe(s, Range::Year, false).startsWith(QStringLiteral("最近一年：")));
     QVERIFY(Describe(s, Range::All, false).startsWith(QStringLiteral("全部：")));
     QCOMPARE(Describe(Selection{}, Range::All, true), QStringLiteral("沒有紀錄"));
+}
+
+void tst_HistoryView::wholeIsAll_data() {
+    QTest::addColumn<std::vector<HistoryEntry>>("entries");
+    QTest::addColumn<int>("log");
+    QTest::newRow("empty") << std::vector<HistoryEntry>{} << 1;
+    QTest::newRow("one entry") << Daily(5, 5) << 1;
+    // 70 missing days restart the trend.
+    std::vector<int> gap;
+    for (int d = 100; d < 170; ++d) gap.push_back(d);
+    std::vector<HistoryEntry> paused;
+    for (const HistoryEntry& e : Daily(0, 399)) {
+        if (std::find(gap.begin(), gap.end(), kStart.daysTo(e.Date)) == gap.end()) {
+            paused.push_back(e);
+        }
+    }
+    QTest::newRow("pause of 70 days") << paused << 1;
+    QTest::newRow("second of two logs")
+        << Entries({{0, 60, 1}, {1, 70, 2}, {2, 61, 1}, {3, 71, 2}, {9, 72, 2}}) << 2;
+}
+
+// The window keeps Whole for 全部 and shows it as it is: it must be what Select gives, and
+// neither it nor a range holds room it does not use (megabytes at the 4 MiB bound).
+void tst_HistoryView::wholeIsAll() {
+    QFETCH(std::vector<HistoryEntry>, entries);
+    QFETCH(int, log);
+    const std::vector<HistoryEntry> logEntries = LogEntries(entries, log);
+    QCOMPARE(logEntries.capacity(), logEntries.size());
+    const Selection whole = Whole(logEntries);
+    const Selection all = Select(logEntries, Range::All);
+    QCOMPARE(whole.From, all.From);
+    QCOMPARE(whole.To, all.To);
+    QVERIFY(whole.Entries == all.Entries);
+    QCOMPARE(whole.Trend.size(), all.Trend.size());
+    for (std::size_t i = 0; i < all.Trend.size(); ++i)
+        Exactly(whole.Trend[i], all.Trend[i], "trend");
+    for (const Range range : {Range::Days30, Range::Days90, Range::Year, Range::All}) {
+        const Selection s = Select(logEntries, whole.Trend, range);
+        QCOMPARE(s.Entries.capacity(), s.Entries.size());
+        QCOMPARE(s.Trend.capacity(), s.Trend.size());
+        QCOMPARE(s.Trend.size(), s.Entries.size());
+    }
 }
 
 void tst_HistoryView::geometryByCalendar() {

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/widgets/HistoryChartView.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <QPainter>
 
 #include "common/Twips.h"
@@ -49,6 +53,13 @@ HistoryChartView::HistoryChartView(QWidget* parent) : QWidget(parent) {
     AccessibleAsChart("HistoryChartView");
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // A drag draws again and again, and glibc keeps the freed blocks of every step resident
+    // (megabytes at the 4 MiB bound): they go back once the drag rests, not at each step.
+    m_trim.setSingleShot(true);
+    m_trim.setInterval(250);
+#if defined(__GLIBC__)
+    connect(&m_trim, &QTimer::timeout, this, [] { malloc_trim(0); });
+#endif
 }
 
 void HistoryChartView::ShowSelection(std::shared_ptr<const HistoryView::Selection> selection,
@@ -99,6 +110,7 @@ void HistoryChartView::Redraw() {
 void HistoryChartView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     Redraw();
+    m_trim.start();
 }
 
 void HistoryChartView::paintEvent(QPaintEvent*) {

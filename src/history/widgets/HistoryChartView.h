@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include "chart/widgets/ChartPicture.h"
@@ -55,4 +56,5 @@ private:
     QString m_message;
     ChartPicture m_picture;
     QImage m_image;
+    QTimer m_trim;
 };

@@ -631,10 +631,10 @@ HistoryReport::Content frmHistory::ReportContent() const {
         HistoryChart::LimitsFor(Star::Live(), {LogSex(), LogMethod()},
                                 m_selection->Empty() ? 0 : m_selection->Entries.back().Height);
     const auto lines = HistoryReport::StatisticsLines(
-        *m_selection, m_logEntries, ShownInfo().Goal,
+        *m_selection, m_log->Entries, ShownInfo().Goal,
         HistoryReport::LimitsSource(static_cast<int>(LogSex()), LogMethod(), limits.Standard,
                                     limits.Custom),
-        &m_logTrend);
+        &m_log->Trend);
     return HistoryReport::Build(LogName(ShownInfo()), *m_selection, range, m_display, lines,
                                 Today());
 }
@@ -739,11 +739,6 @@ int frmHistory::ShownLog() const {
 void frmHistory::ShowChoice() {
     const auto range = static_cast<Range>(cboRange->currentData().toInt());
     const int log = ShownLog();
-    if (log != m_cachedLog) {
-        m_logEntries = HistoryView::LogEntries(m_state.Entries, log);
-        m_logTrend = HistoryView::Trend(m_logEntries);
-        m_cachedLog = log;
-    }
     // 自訂… starts on the range shown before it.
     const bool custom = range == Range::Custom;
     if (custom && !dtFrom->isVisible() && m_selection->From.isValid()) {
@@ -758,8 +753,16 @@ void frmHistory::ShowChoice() {
     // The old selection goes first, so that two of 全部 are never held at once.
     m_selection.reset();
     PicHistory->ShowMessage(QString(), Star::Live());
-    m_selection = std::make_shared<const HistoryView::Selection>(
-        HistoryView::Select(m_logEntries, m_logTrend, range, dtFrom->date(), dtTo->date()));
+    if (log != m_cachedLog) {
+        m_log.reset();
+        m_log = std::make_shared<const HistoryView::Selection>(
+            HistoryView::Whole(HistoryView::LogEntries(m_state.Entries, log)));
+        m_cachedLog = log;
+    }
+    m_selection = range == Range::All
+                      ? m_log
+                      : std::make_shared<const HistoryView::Selection>(HistoryView::Select(
+                            m_log->Entries, m_log->Trend, range, dtFrom->date(), dtTo->date()));
     const auto chosen = m_displayChosen.find(int(range));
     m_display = chosen != m_displayChosen.end()
                     ? chosen->second
@@ -789,10 +792,10 @@ void frmHistory::ShowChoice() {
         HistoryChart::LimitsFor(Star::Live(), {LogSex(), LogMethod()},
                                 m_selection->Empty() ? 0 : m_selection->Entries.back().Height);
     const auto lines = HistoryReport::StatisticsLines(
-        *m_selection, m_logEntries, info.Goal,
+        *m_selection, m_log->Entries, info.Goal,
         HistoryReport::LimitsSource(static_cast<int>(LogSex()), LogMethod(), limits.Standard,
                                     limits.Custom),
-        &m_logTrend);
+        &m_log->Trend);
     for (std::size_t i = 0; i < m_figures.size(); ++i) {
         auto [caption, value] = m_figures[i];
         QString text;

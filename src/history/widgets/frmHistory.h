@@ -182,10 +182,11 @@ private:
     // The user's display for each range; a range not chosen for starts on its default.
     std::map<int, HistoryView::Display> m_displayChosen;
     HistoryView::Display m_display = HistoryView::Display::Daily;
-    // The shown log's entries and trend, kept between choices of range and display.
+    // The shown log's entries and trend, kept between choices of range and display; 全部
+    // shows it as it is.
     int m_cachedLog = -1;
-    std::vector<HistoryEntry> m_logEntries;
-    std::vector<double> m_logTrend;
+    std::shared_ptr<const HistoryView::Selection> m_log =
+        std::make_shared<const HistoryView::Selection>();
     // What the chart was drawn with, so that an activation redraws only what changed.
     std::optional<Star::ChartSettings> m_drawnSettings;
     HistoryChart::Method m_drawnMethod;
