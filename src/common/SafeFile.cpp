@@ -378,7 +378,10 @@ void AtLinkTarget(const QString& path,
     visit(place.Folder(), place.Name());
 }
 
-FileValue<std::vector<QByteArray>> ReadLeadingLines(const QString& path, ReadLimits limits) {
+namespace {
+
+// A regular file opened for reading, its descriptor blocking again, with its status.
+FileValue<int> OpenForReading(const QString& path, struct stat& opened) {
     const QByteArray native = Native(path);
     struct stat named {};
     FileError why;
@@ -392,15 +395,24 @@ FileValue<std::vector<QByteArray>> ReadLeadingLines(const QString& path, ReadLim
             break;
     }
     // Without blocking, in case something else took the name since.
-    const Descriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    Descriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.Get() < 0) return FileError::FromErrno(errno, path);
-    struct stat opened {};
     if (::fstat(fd.Get(), &opened) != 0) return FileError::FromErrno(errno, path);
     if (!S_ISREG(opened.st_mode)) return FileError::Because(FileError::Why::NotRegular, path);
     const int flags = ::fcntl(fd.Get(), F_GETFL);
     if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
         return FileError::FromErrno(errno, path);
     }
+    return fd.Release();
+}
+
+}  // namespace
+
+FileValue<std::vector<QByteArray>> ReadLeadingLines(const QString& path, ReadLimits limits) {
+    struct stat opened {};
+    const FileValue<int> opening = OpenForReading(path, opened);
+    if (!opening) return opening.Error();
+    const Descriptor fd(*opening);
 
     QByteArray data;
     data.reserve(qsizetype(std::min<qint64>(opened.st_size, limits.MaxBytes) + 1));
@@ -442,28 +454,11 @@ FileValue<std::vector<QByteArray>> ReadLeadingLines(const QString& path, ReadLim
 }
 
 FileValue<QByteArray> ReadWhole(const QString& path, qint64 maxBytes) {
-    const QByteArray native = Native(path);
-    struct stat named {};
-    FileError why;
-    // As ReadLeadingLines: looked at first, then opened without blocking.
-    switch (KindOf(native, named, &why)) {
-        case Kind::Missing:
-            return FileError::FromErrno(ENOENT, path);
-        case Kind::Refused:
-            return why;
-        case Kind::Regular:
-            break;
-    }
-    const Descriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.Get() < 0) return FileError::FromErrno(errno, path);
     struct stat opened {};
-    if (::fstat(fd.Get(), &opened) != 0) return FileError::FromErrno(errno, path);
-    if (!S_ISREG(opened.st_mode)) return FileError::Because(FileError::Why::NotRegular, path);
+    const FileValue<int> opening = OpenForReading(path, opened);
+    if (!opening) return opening.Error();
+    const Descriptor fd(*opening);
     if (opened.st_size > maxBytes) return FileError::Because(FileError::Why::TooLarge, path);
-    const int flags = ::fcntl(fd.Get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        return FileError::FromErrno(errno, path);
-    }
     // One read for a file that keeps its size; one that grows meanwhile is read on to the
     // bound and no further.
     QByteArray data;

@@ -197,17 +197,18 @@ void KeepInHistory(RecordOutcome& outcome, const WeightLog& loaded, const QDate&
                                           "待歷史紀錄可以更新時自動存入。\r\n")
                                           .arg(news.Waiting.toString(kDateForm), kWaitingFile)
                                     : QString();
-        said = QStringList{QStringLiteral("無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
-                                          "今天的資料已登錄在 hwdata.csv，歷史紀錄維持原狀。\r\n"
-                                          "%1原因：%2")
-                               .arg(waiting, save.Problem)};
+        said << QStringLiteral(
+                    "無法更新歷史紀錄檔 hwhistory.csv!!\r\n"
+                    "今天的資料已登錄在 hwdata.csv，歷史紀錄維持原狀。\r\n"
+                    "%1原因：%2")
+                    .arg(waiting, save.Problem);
     } else if (save.Kept) {
         // A value the history recorded is never replaced silently.
-        said = QStringList{
-            QStringLiteral("歷史紀錄檔 hwhistory.csv 已有 %1 的紀錄（%2），維持原值!!\r\n"
-                           "今天的資料（%3）只登錄在 hwdata.csv。")
-                .arg(day.toString(kDateForm), Figures(save.Kept->Height, save.Kept->Weight),
-                     Figures(today.LogHeight, today.LogWeight))};
+        said << QStringLiteral(
+                    "歷史紀錄檔 hwhistory.csv 已有 %1 的紀錄（%2），維持原值!!\r\n"
+                    "今天的資料（%3）只登錄在 hwdata.csv。")
+                    .arg(day.toString(kDateForm), Figures(save.Kept->Height, save.Kept->Weight),
+                         Figures(today.LogHeight, today.LogWeight));
     }
     news.Kept.insert(news.Kept.end(), save.KeptWaiting.begin(), save.KeptWaiting.end());
     if (!news.Kept.empty()) said << WaitingKeptText(news.Kept);

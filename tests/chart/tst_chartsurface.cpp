@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ChartTestSupport.h"
+#include "chart/widgets/ChartPicture.h"
 #include "chart/widgets/ChartSurface.h"
 #include "mainwindow/frmVorn.h"
 #include "support/GuiTest.h"
@@ -40,6 +41,8 @@ private slots:
     void drawsChartIntoKeptImage();
     void keptImageSurvivesCovering();
     void farCoordinatesAreCut();
+    void stampedDotsStayDark_data();
+    void stampedDotsStayDark();
 
 private:
     void DrawWeek();
@@ -136,6 +139,28 @@ void TestChartSurface::farCoordinatesAreCut() {
     QVERIFY2(IsLimitGreen(At(image, 1565, 900)), qPrintable(At(image, 1565, 900).name()));
     QCOMPARE(At(image, 300, 900), kBack);
     QCOMPARE(At(image, 15, 600), kBack);
+}
+
+void TestChartSurface::stampedDotsStayDark_data() {
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("one pixel per point") << qreal(1);
+    QTest::newRow("two pixels per point") << qreal(2);
+    QTest::newRow("one and a half") << qreal(1.5);
+}
+
+// The history chart's dots are one pixel in radius with a white outline: the outline must
+// lie around the black dot, or the dot vanishes into it.
+void TestChartSurface::stampedDotsStayDark() {
+    QFETCH(qreal, ratio);
+    ChartPicture picture;
+    picture.Size = QSize(40, 40);
+    picture.Calls.push_back(CanvasCall::MakeDots({{300, 300}}, 15, {255, 255, 255}));
+    picture.Fonts.resize(picture.Calls.size());
+    const QImage image = PictureImage(picture, ratio);
+    const QColor centre = image.pixelColor(int(20 * ratio), int(20 * ratio));
+    QVERIFY2(IsDark(centre), qPrintable(centre.name()));
+    // Beyond the outline the background is untouched.
+    QCOMPARE(image.pixelColor(int(25 * ratio), int(20 * ratio)), kBack);
 }
 
 VX_GUI_TEST_MAIN(TestChartSurface)

@@ -52,6 +52,7 @@ private slots:
     void historyWarningBox_data();
     void historyWarningBox();
     void historyKeepsWhatItRecorded();
+    void keptValueAndPersonBothSaid();
     void blankWeighingStaysOut();
     void fullLogKeepsTheDroppedDay_data();
     void fullLogKeepsTheDroppedDay();
@@ -608,6 +609,22 @@ void TestFrmVorn::historyKeepsWhatItRecorded() {
     QVERIFY(QFile::remove("hwdata.csv"));
     QCOMPARE(Record("170", "62", QDate(2026, 12, 21)), QString());
     QCOMPARE(ReadFile("hwhistory.csv"), history);
+}
+
+// Two things to say after one recording: the box says both, the kept value and the person
+// that could not be saved.
+void TestFrmVorn::keptValueAndPersonBothSaid() {
+    QCOMPARE(Record("170", "62", QDate(2026, 12, 21)), QString());
+    QVERIFY(QFile::remove("hwdata.csv"));
+    QVERIFY(TestFiles::WriteFile("hwlogs.ini", QByteArray()));
+    QVERIFY(QFile::setPermissions("hwlogs.ini", QFileDevice::ReadOwner));
+    QCOMPARE(Record("170", "70", QDate(2026, 12, 21), true),
+             QStringLiteral("無法更新紀錄檔資訊 hwlogs.ini!!\r\n"
+                            "今天的資料已登錄，這份紀錄的性別未儲存。\r\n"
+                            "原因：hwlogs.ini 已設為唯讀，不會被取代\r\n"
+                            "歷史紀錄檔 hwhistory.csv 已有 2026/12/21 的紀錄（身高 170 公分，"
+                            "體重 62 公斤），維持原值!!\r\n"
+                            "今天的資料（身高 170 公分，體重 70 公斤）只登錄在 hwdata.csv。"));
 }
 
 // A log line with a readable date but no weighing never becomes one in the history.

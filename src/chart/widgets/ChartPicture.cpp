@@ -142,19 +142,27 @@ void PaintDenseLine(QPainter& painter, const std::vector<CanvasPoint>& points, q
     painter.drawPolygon(band);
 }
 
+// The outline lies around the black dot, not over it: a pen on a one-pixel dot would cover
+// it and leave only the light outline.
+void PaintDot(QPainter& painter, const QPointF& c, qreal radius, const QColor& outline) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(outline);
+    painter.drawEllipse(c, radius + 1.0, radius + 1.0);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(c, radius, radius);
+}
+
 // One dot drawn once at the device's pixel ratio, then copied to every place: a copy costs
 // a fraction of an antialiased ellipse.
 QImage DotStamp(qreal radius, const QColor& outline, qreal ratio) {
-    const int side = int(std::ceil((2 * radius + 2) * ratio));
+    const int side = int(std::ceil((2 * radius + 4) * ratio));
     QImage stamp(side, side, QImage::Format_ARGB32_Premultiplied);
     stamp.fill(Qt::transparent);
     QPainter p(&stamp);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(ratio, ratio);
-    p.setPen(QPen(outline, 1.0));
-    p.setBrush(Qt::black);
     const qreal c = side / ratio / 2;
-    p.drawEllipse(QPointF(c, c), radius, radius);
+    PaintDot(p, QPointF(c, c), radius, outline);
     return stamp;
 }
 
@@ -165,11 +173,9 @@ void PaintDots(QPainter& painter, const CanvasCall& call, const QRectF& box) {
     const int type = painter.device() ? painter.device()->devType() : 0;
     // Files (SVG, PDF, print) keep vectors; pixels take the stamp.
     if (type != QInternal::Image && type != QInternal::Pixmap && type != QInternal::Widget) {
-        painter.setPen(QPen(outline, 1.0));
-        painter.setBrush(Qt::black);
         for (const CanvasPoint& p : call.Points) {
             const QPointF c = ToPixels(p.X, p.Y);
-            if (box.contains(c)) painter.drawEllipse(c, r, r);
+            if (box.contains(c)) PaintDot(painter, c, r, outline);
         }
         return;
     }
