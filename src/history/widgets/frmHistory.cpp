@@ -2,6 +2,7 @@
 #include "history/widgets/frmHistory.h"
 
 #include <algorithm>
+#include <utility>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -259,7 +260,7 @@ void frmHistory::BuildControls() {
     m_model = new HistoryTableModel(this);
     m_model->Edit = [this](const HistoryEntry& entry, HistoryChange::Column column,
                            const QString& text) {
-        return Change(HistoryChange::Edit(m_state.Entries, entry, column, text, Today()),
+        return Change(HistoryChange::Edit(AllEntries(), entry, column, text, Today()),
                       QStringLiteral("編輯"));
     };
     tblEntries->setModel(m_model);
@@ -694,6 +695,7 @@ void frmHistory::Reload() {
 
 void frmHistory::ShowState(RecordState state) {
     m_state = std::move(state);
+    m_entriesInLog = false;
     m_info = ReadLogInfo(LogInfoPath(m_path));
     m_cachedLog = -1;
     if (!m_state.Ok) {
@@ -720,7 +722,7 @@ void frmHistory::ShowState(RecordState state) {
 }
 
 void frmHistory::FillLogs() {
-    m_logs = HistoryView::LogNumbers(m_state.Entries);
+    m_logs = HistoryView::LogNumbers(AllEntries());
     cboLog->clear();
     for (int log : m_logs) cboLog->addItem(LogName(InfoOf(m_info.Logs, log)), log);
     const int chosen = cboLog->findData(m_shownLog);
@@ -730,6 +732,10 @@ void frmHistory::FillLogs() {
     const bool several = m_logs.size() > 1;
     lblLog->setVisible(several);
     cboLog->setVisible(several);
+}
+
+const std::vector<HistoryEntry>& frmHistory::AllEntries() const {
+    return m_entriesInLog ? m_log->Entries : m_state.Entries;
 }
 
 int frmHistory::ShownLog() const {
@@ -754,9 +760,22 @@ void frmHistory::ShowChoice() {
     m_selection.reset();
     PicHistory->ShowMessage(QString(), Star::Live());
     if (log != m_cachedLog) {
+        if (m_entriesInLog) {
+            m_state.Entries = m_log->Entries;
+            m_entriesInLog = false;
+        }
         m_log.reset();
-        m_log = std::make_shared<const HistoryView::Selection>(
-            HistoryView::Whole(HistoryView::LogEntries(m_state.Entries, log)));
+        // A history of one log is that log: its entries are held once, in the kept log.
+        const bool one = std::all_of(m_state.Entries.begin(), m_state.Entries.end(),
+                                     [log](const HistoryEntry& e) { return e.Log == log; });
+        if (one && !m_state.Entries.empty()) {
+            m_log = std::make_shared<const HistoryView::Selection>(
+                HistoryView::Whole(std::exchange(m_state.Entries, {})));
+            m_entriesInLog = true;
+        } else {
+            m_log = std::make_shared<const HistoryView::Selection>(
+                HistoryView::Whole(HistoryView::LogEntries(m_state.Entries, log)));
+        }
         m_cachedLog = log;
     }
     m_selection = range == Range::All
@@ -806,7 +825,7 @@ void frmHistory::ShowChoice() {
             value->setText(text);
         } else if (value->objectName() == QLatin1String("lblFuture")) {
             // Dates after today block the one-a-day rule: the count tells a user why.
-            const int future = HistoryChange::FutureCount(m_state.Entries, ShownLog(), Today());
+            const int future = HistoryChange::FutureCount(AllEntries(), ShownLog(), Today());
             value->setText(m_selection->Empty() ? QString() : QStringLiteral("%1 筆").arg(future));
         } else {
             value->setText(QString());
@@ -1020,7 +1039,7 @@ void frmHistory::DeleteSelected() {
     if (chosen.empty()) return;
     if (!Ask(this, QStringLiteral("確定要刪除選取的 %1 筆紀錄嗎？").arg(chosen.size()))) return;
     const int row = tblEntries->currentIndex().row();
-    if (Change(HistoryChange::Delete(m_state.Entries, chosen), QStringLiteral("刪除"))) {
+    if (Change(HistoryChange::Delete(AllEntries(), chosen), QStringLiteral("刪除"))) {
         // The row after the deleted ones becomes the current one, as in a list of files.
         const int next = std::min(row, m_model->rowCount() - 1);
         if (next >= 0) {
@@ -1034,7 +1053,7 @@ void frmHistory::DeleteSelected() {
 void frmHistory::AddEntry() {
     if (!m_addAction->isEnabled()) return;
     const int log = ShownLog();
-    const auto logEntries = HistoryView::LogEntries(m_state.Entries, log);
+    const auto logEntries = HistoryView::LogEntries(AllEntries(), log);
 
     QDialog dialog(this);
     dialog.setObjectName(QStringLiteral("dlgAddEntry"));
@@ -1068,8 +1087,8 @@ void frmHistory::AddEntry() {
     HistoryChange::Plan plan;
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
-        plan = HistoryChange::Add(m_state.Entries, log, date->text(), height->text(),
-                                  weight->text(), Today());
+        plan = HistoryChange::Add(AllEntries(), log, date->text(), height->text(), weight->text(),
+                                  Today());
         // A refused entry keeps the dialog open with its reason.
         refusal->setText(plan.Refusal);
         refusal->setVisible(!plan.Refusal.isEmpty());
@@ -1096,9 +1115,9 @@ void frmHistory::MoveSelected() {
     for (int log : m_logs) {
         if (log != ShownLog()) others.push_back(log);
     }
-    const int target = ChooseLog(this, others, HistoryChange::NextLog(m_state.Entries));
+    const int target = ChooseLog(this, others, HistoryChange::NextLog(AllEntries()));
     if (target == 0) return;
-    Change(HistoryChange::Move(m_state.Entries, chosen, target), QStringLiteral("移至其他紀錄檔"));
+    Change(HistoryChange::Move(AllEntries(), chosen, target), QStringLiteral("移至其他紀錄檔"));
 }
 
 void frmHistory::Undo() {

@@ -120,6 +120,8 @@ private:
     void DrawChart();
     void HandBackFreed();
     int ShownLog() const;
+    // Every entry of the history, whichever of the record and the kept log holds them.
+    const std::vector<HistoryEntry>& AllEntries() const;
     std::vector<HistoryEntry> SelectedEntries() const;
     // Saves the change through CommitChange and shows the record as saved; false when it was
     // refused or could not be saved, which the window then says.
@@ -187,6 +189,7 @@ private:
     int m_cachedLog = -1;
     std::shared_ptr<const HistoryView::Selection> m_log =
         std::make_shared<const HistoryView::Selection>();
+    bool m_entriesInLog = false;  // m_state.Entries moved into m_log: a history of one log
     // What the chart was drawn with, so that an activation redraws only what changed.
     std::optional<Star::ChartSettings> m_drawnSettings;
     HistoryChart::Method m_drawnMethod;
