@@ -21,31 +21,59 @@ bool Newer(const HistoryEntry& a, const HistoryEntry& b) {
     return a.Date > b.Date;
 }
 
+// Row `row` of entries held oldest first.
+const HistoryEntry& NewestFirst(const std::vector<HistoryEntry>& entries, std::size_t row) {
+    return entries[entries.size() - 1 - row];
+}
+
 }  // namespace
 
 HistoryTableModel::HistoryTableModel(QObject* parent)
     : QAbstractTableModel(parent), m_today(QDate::currentDate()) {}
 
 int HistoryTableModel::RowOf(const QDate& date) const {
-    const HistoryEntry key{date, 0, 0, 0};
-    const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), key, Newer);
-    return at != m_rows.end() && at->Date == date ? int(at - m_rows.begin()) : -1;
+    const std::vector<HistoryEntry>& all = *m_entries;
+    const auto at =
+        std::lower_bound(all.begin(), all.end(), date,
+                         [](const HistoryEntry& e, const QDate& d) { return e.Date < d; });
+    return at != all.end() && at->Date == date ? int(all.end() - at) - 1 : -1;
+}
+
+const HistoryEntry& HistoryTableModel::EntryAt(int row) const {
+    const auto at = std::size_t(row);
+    if (!m_next) return NewestFirst(*m_entries, at);
+    return at < m_newRows ? NewestFirst(*m_next, at)
+                          : NewestFirst(*m_entries, m_oldFrom + at - m_newRows);
+}
+
+std::size_t HistoryTableModel::Rows() const {
+    return m_next ? m_newRows + (m_entries->size() - m_oldFrom) : m_entries->size();
 }
 
 void HistoryTableModel::SetEntries(const std::vector<HistoryEntry>& entries) {
-    const std::vector<HistoryEntry> next(entries.rbegin(), entries.rend());
+    SetEntries(std::make_shared<const std::vector<HistoryEntry>>(entries));
+}
+
+void HistoryTableModel::SetEntries(std::shared_ptr<const std::vector<HistoryEntry>> entries) {
+    if (!entries) entries = std::make_shared<const std::vector<HistoryEntry>>();
+    const std::vector<HistoryEntry>& old = *m_entries;
+    const std::vector<HistoryEntry>& next = *entries;
+    const std::size_t oldCount = old.size();
+    const std::size_t nextCount = next.size();
+    const auto was = [&](std::size_t i) -> const HistoryEntry& { return NewestFirst(old, i); };
+    const auto comes = [&](std::size_t i) -> const HistoryEntry& { return NewestFirst(next, i); };
     // First only counted: how many runs of rows come or go.
     int runs = 0;
     {
         std::size_t r = 0;
         std::size_t k = 0;
         int last = 0;  // 1 removing, 2 inserting
-        while (r < m_rows.size() || k < next.size()) {
+        while (r < oldCount || k < nextCount) {
             int now = 0;
-            if (r < m_rows.size() && k < next.size() && m_rows[r].Date == next[k].Date) {
+            if (r < oldCount && k < nextCount && was(r).Date == comes(k).Date) {
                 ++r;
                 ++k;
-            } else if (k == next.size() || (r < m_rows.size() && Newer(m_rows[r], next[k]))) {
+            } else if (k == nextCount || (r < oldCount && Newer(was(r), comes(k)))) {
                 now = 1;
                 ++r;
             } else {
@@ -58,54 +86,47 @@ void HistoryTableModel::SetEntries(const std::vector<HistoryEntry>& entries) {
     }
     if (runs > kMaxRuns) {
         beginResetModel();
-        m_rows = next;
+        m_entries = std::move(entries);
         endResetModel();
         return;
     }
 
     // Row by row, in the order the view shows them: a run that went is removed, a run that
-    // came is inserted, a row of the same date whose values changed is told so.
-    int p = 0;
+    // came is inserted, a row of the same date whose values changed is told so. Meanwhile the
+    // rows are the first m_newRows of the new ones, then the old ones from m_oldFrom on.
+    m_next = entries;
+    m_newRows = 0;
+    m_oldFrom = 0;
+    std::size_t r = 0;
     std::size_t k = 0;
-    while (std::size_t(p) < m_rows.size() || k < next.size()) {
-        if (std::size_t(p) < m_rows.size() && k < next.size() &&
-            m_rows[std::size_t(p)].Date == next[k].Date) {
-            if (!(m_rows[std::size_t(p)] == next[k])) {
-                m_rows[std::size_t(p)] = next[k];
-                emit dataChanged(index(p, 0), index(p, ColumnCount - 1));
-            }
-            ++p;
-            ++k;
+    while (r < oldCount || k < nextCount) {
+        if (r < oldCount && k < nextCount && was(r).Date == comes(k).Date) {
+            const bool changed = !(was(r) == comes(k));
+            m_oldFrom = ++r;
+            m_newRows = ++k;
+            if (changed) emit dataChanged(index(int(k) - 1, 0), index(int(k) - 1, ColumnCount - 1));
             continue;
         }
-        if (k == next.size() ||
-            (std::size_t(p) < m_rows.size() && Newer(m_rows[std::size_t(p)], next[k]))) {
-            int end = p;
-            while (std::size_t(end) < m_rows.size() &&
-                   (k == next.size() || Newer(m_rows[std::size_t(end)], next[k]))) {
-                ++end;
-            }
-            beginRemoveRows({}, p, end - 1);
-            m_rows.erase(m_rows.begin() + p, m_rows.begin() + end);
+        if (k == nextCount || (r < oldCount && Newer(was(r), comes(k)))) {
+            std::size_t end = r;
+            while (end < oldCount && (k == nextCount || Newer(was(end), comes(k)))) ++end;
+            beginRemoveRows({}, int(k), int(k + end - r) - 1);
+            m_oldFrom = r = end;
             endRemoveRows();
             continue;
         }
         std::size_t stop = k;
-        while (stop < next.size() &&
-               (std::size_t(p) == m_rows.size() || Newer(next[stop], m_rows[std::size_t(p)]))) {
-            ++stop;
-        }
-        beginInsertRows({}, p, p + int(stop - k) - 1);
-        m_rows.insert(m_rows.begin() + p, next.begin() + std::ptrdiff_t(k),
-                      next.begin() + std::ptrdiff_t(stop));
+        while (stop < nextCount && (r == oldCount || Newer(comes(stop), was(r)))) ++stop;
+        beginInsertRows({}, int(k), int(stop) - 1);
+        m_newRows = k = stop;
         endInsertRows();
-        p += int(stop - k);
-        k = stop;
     }
+    m_entries = std::move(entries);
+    m_next.reset();
 }
 
 int HistoryTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(Rows());
 }
 
 int HistoryTableModel::columnCount(const QModelIndex& parent) const {
@@ -113,8 +134,8 @@ int HistoryTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= int(m_rows.size())) return {};
-    const HistoryEntry& e = m_rows[std::size_t(index.row())];
+    if (!index.isValid() || index.row() >= int(Rows())) return {};
+    const HistoryEntry& e = EntryAt(index.row());
     const bool future = m_today.isValid() && e.Date > m_today;
     switch (role) {
         case Qt::DisplayRole:
@@ -168,6 +189,6 @@ bool HistoryTableModel::setData(const QModelIndex& index, const QVariant& value,
     using HistoryChange::Column;
     static constexpr Column kColumns[] = {Column::Date, Column::Height, Column::Weight};
     // Copied: a change replaces the rows.
-    const HistoryEntry entry = m_rows[std::size_t(index.row())];
+    const HistoryEntry entry = EntryAt(index.row());
     return Edit(entry, kColumns[index.column()], value.toString());
 }

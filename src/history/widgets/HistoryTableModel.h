@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -22,7 +23,10 @@ public:
 
     // `entries` oldest first, one log, as HistoryView::Select gives them.
     void SetEntries(const std::vector<HistoryEntry>& entries);
-    const HistoryEntry& EntryAt(int row) const { return m_rows[std::size_t(row)]; }
+    // The same without a copy: the model keeps the entries shared (the window's selection,
+    // several megabytes at the 4 MiB bound).
+    void SetEntries(std::shared_ptr<const std::vector<HistoryEntry>> entries);
+    const HistoryEntry& EntryAt(int row) const;
     // The row of the entry of that date, or -1.
     int RowOf(const QDate& date) const;
 
@@ -41,7 +45,15 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
 private:
-    std::vector<HistoryEntry> m_rows;  // newest first
+    std::size_t Rows() const;
+    // Oldest first; the rows run newest first.
+    std::shared_ptr<const std::vector<HistoryEntry>> m_entries =
+        std::make_shared<const std::vector<HistoryEntry>>();
+    // While SetEntries moves the view from the old rows to these: the first m_newRows rows are
+    // these, the rest the old ones from m_oldFrom on.
+    std::shared_ptr<const std::vector<HistoryEntry>> m_next;
+    std::size_t m_newRows = 0;
+    std::size_t m_oldFrom = 0;
     bool m_editable = true;
     QDate m_today;
 };

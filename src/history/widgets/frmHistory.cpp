@@ -843,7 +843,8 @@ void frmHistory::ShowChoice() {
     // The rows that changed, and the same entry at the top of the view as before.
     const int top = tblEntries->rowAt(0);
     const QDate anchor = top > 0 ? m_model->EntryAt(top).Date : QDate();
-    m_model->SetEntries(m_selection->Entries);
+    m_model->SetEntries(
+        std::shared_ptr<const std::vector<HistoryEntry>>(m_selection, &m_selection->Entries));
     if (anchor.isValid()) {
         const int row = m_model->RowOf(anchor);
         if (row >= 0 && row != tblEntries->rowAt(0)) {
