@@ -9,7 +9,9 @@
 #include "common/SafeFile.h"
 #include "history/HistoryFile.h"
 #include "mainwindow/DataFolderClaim.h"
+#include "weightlog/DataFiles.h"
 #include "weightlog/RecordChange.h"
+#include "widgets/SaveDialog.h"
 
 namespace HistoryCommands {
 
@@ -74,6 +76,12 @@ int Import(const ImportOptions& options, const QDate& today) {
 int Export(const QString& file) {
     DataFolder::Claim claim;
     if (!Claimed(claim)) return 1;
+    // A copy never replaces the record it copies, by any name or link.
+    if (IsDataFile(file, DataFiles())) {
+        Line(stderr,
+             QStringLiteral("%1 是本程式自己的資料檔，不能被取代，紀錄未匯出!!").arg(Name(file)));
+        return 1;
+    }
     const HistoryRead history = ReadHistory();
     if (!history.Ok) {
         Line(stderr, QStringLiteral("無法讀取歷史紀錄檔 %1，紀錄未匯出!!原因：%2")

@@ -149,8 +149,12 @@ QStringList& OwnDataFiles() {
 }
 
 bool IsOwnDataFile(const QString& path) {
+    return IsDataFile(path, OwnDataFiles());
+}
+
+bool IsDataFile(const QString& path, const QStringList& files) {
     const QFileInfo target(path);
-    for (const QString& name : OwnDataFiles()) {
+    for (const QString& name : files) {
         if (SameFile(target, QFileInfo(QDir::current().filePath(name)))) return true;
     }
     return false;

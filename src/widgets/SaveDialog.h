@@ -32,6 +32,8 @@ QStringList& OwnDataFiles();
 // Whether `path` is, or would replace, one of OwnDataFiles() (links and other spellings of
 // the same file included).
 bool IsOwnDataFile(const QString& path);
+// The same for the names `files` of the current folder: the commands without a window.
+bool IsDataFile(const QString& path, const QStringList& files);
 
 // The file dialog and the warning of a save, as seams that tests preset.
 struct SaveDialog {

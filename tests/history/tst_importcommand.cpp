@@ -86,6 +86,8 @@ private slots:
     void usageErrors();
     void exportWritesThePlainForm();
     void exportFailures();
+    void dataFilesAreNeverReplaced_data();
+    void dataFilesAreNeverReplaced();
     void helpNamesTheCommands();
     void desktopWorksInTheDataFolder();
 };
@@ -367,6 +369,57 @@ void TestImportCommand::exportFailures() {
     QCOMPARE(run.Exit, 1);
     QVERIFY2(run.Err.startsWith(QStringLiteral("無法寫入 folder.csv，紀錄未匯出!!原因：")),
              qPrintable(run.Err));
+}
+
+// --export and --report onto one of the folder's own files, by its name, another spelling or
+// a link: refused, and every file of the folder keeps its bytes.
+void TestImportCommand::dataFilesAreNeverReplaced_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("error");
+    const QString exported = QStringLiteral("%1 是本程式自己的資料檔，不能被取代，紀錄未匯出!!");
+    const QString report =
+        QStringLiteral("vornix: %1 是本程式自己的資料檔，不能被取代，報表未產生");
+    for (const char* name :
+         {"hwdata.csv", "vxset.ini", "hwhistory.csv", "hwlogs.ini", "hwpending.csv"}) {
+        QTest::addRow("export onto %s", name)
+            << "--export" << QString::fromLatin1(name) << exported.arg(QLatin1String(name));
+        QTest::addRow("report onto %s", name)
+            << "--report" << QString::fromLatin1(name) << report.arg(QLatin1String(name));
+    }
+    QTest::newRow("export onto ./sub/../hwdata.csv")
+        << "--export"
+        << "./sub/../hwdata.csv" << exported.arg(QLatin1String("hwdata.csv"));
+    QTest::newRow("export onto a link to hwdata.csv")
+        << "--export"
+        << "link.csv" << exported.arg(QLatin1String("link.csv"));
+    QTest::newRow("report onto a link to hwhistory.csv")
+        << "--report"
+        << "history-link.pdf" << report.arg(QLatin1String("history-link.pdf"));
+}
+
+void TestImportCommand::dataFilesAreNeverReplaced() {
+    QFETCH(QString, command);
+    QFETCH(QString, target);
+    QFETCH(QString, error);
+    ScopedCurrentDir dir;
+    QVERIFY(QDir().mkdir(QStringLiteral("sub")));
+    QVERIFY(
+        WriteFile(QStringLiteral("hwdata.csv"), Log({"2024/01/03,170,62", "2024/01/02,170,62.5"})));
+    QVERIFY(WriteFile(QStringLiteral("hwhistory.csv"),
+                      QByteArray(kHeader) + "2024-01-02,170,62.5,1\r\n2024-01-03,170,62,1\r\n"));
+    QVERIFY(WriteFile(QStringLiteral("hwlogs.ini"), "[log 1]\nname=me\n"));
+    QVERIFY(WriteFile(QStringLiteral("hwpending.csv"), QByteArray(kHeader)));
+    QVERIFY(WriteFile(QStringLiteral("vxset.ini"), "settings\r\n"));
+    QVERIFY(QFile::link(QStringLiteral("hwdata.csv"), QStringLiteral("link.csv")));
+    QVERIFY(QFile::link(QStringLiteral("hwhistory.csv"), QStringLiteral("history-link.pdf")));
+    const auto before = Folder();
+    const Run run = Vornix({command, target});
+    QCOMPARE(run.Exit, 1);
+    // The report's Qt may warn first, without a runtime folder.
+    QVERIFY2(ErrLines(run).contains(error), qPrintable(run.Err));
+    QCOMPARE(run.Out, QString());
+    QVERIFY(Folder() == before);
 }
 
 void TestImportCommand::helpNamesTheCommands() {

@@ -3,6 +3,8 @@
 
 #include <optional>
 
+#include <QFileInfo>
+
 #include "common/SafeFile.h"
 #include "history/HistoryChart.h"
 #include "history/HistoryFile.h"
@@ -11,6 +13,8 @@
 #include "history/widgets/HistoryChartView.h"
 #include "history/widgets/HistoryPrint.h"
 #include "settings/Star.h"
+#include "weightlog/DataFiles.h"
+#include "widgets/SaveDialog.h"
 
 namespace {
 
@@ -73,6 +77,11 @@ int RunReport(const ReportRequest& request, const QDate& today, QString& problem
     std::optional<Display> display;
     if (!range || !ParseDisplay(request.Display, display)) {
         problem = ReportUsageProblem(request);
+        return 1;
+    }
+    if (IsDataFile(request.File, DataFiles())) {
+        problem = QStringLiteral("%1 是本程式自己的資料檔，不能被取代，報表未產生")
+                      .arg(QFileInfo(request.File).fileName());
         return 1;
     }
     const HistoryRead read = ReadHistory(kHistoryFile);
