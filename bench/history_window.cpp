@@ -42,6 +42,13 @@ void Settle(QWidget& window) {
     QCoreApplication::processEvents();
 }
 
+// The window hands back freed memory once it rests (a quarter of a second).
+void Rest() {
+    QElapsedTimer rest;
+    rest.start();
+    while (rest.elapsed() < 400) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -60,6 +67,7 @@ int main(int argc, char* argv[]) {
     const double first = double(timer.nsecsElapsed()) / 1e6;
     std::printf("first paint (read + 90 天)    %7.2f ms\n", first);
     std::printf("entries shown on 90 天       %7zu\n", window.Shown().Entries.size());
+    Rest();
     std::printf("VmRSS on 90 天               %7.1f MB\n", ResidentMb());
 
     auto* range = window.findChild<QComboBox*>(QStringLiteral("cboRange"));
@@ -79,6 +87,7 @@ int main(int argc, char* argv[]) {
     }
     range->setCurrentIndex(3);
     Settle(window);
+    Rest();
     std::printf("entries shown on 全部        %7zu\n", window.Shown().Entries.size());
     std::printf("VmRSS on 全部                %7.1f MB\n", ResidentMb());
     for (int i = 0; i < runs; ++i) {
@@ -99,10 +108,7 @@ int main(int argc, char* argv[]) {
         resizes.push_back(timed([&] { window.resize(base + QSize(step, step / 2)); }));
         QCoreApplication::processEvents();
     }
-    // The chart hands back what the drag freed once it rests.
-    QElapsedTimer rest;
-    rest.start();
-    while (rest.elapsed() < 400) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    Rest();
     Report("switch 90 天 -> 全部", toAll);
     Report("switch 全部 -> 90 天", toNinety);
     Report("switch display on 全部", displays);

@@ -54,7 +54,7 @@ LogInfoRead ReadLogInfo(const QString& path) {
         if (trimmed.startsWith("[log ") && trimmed.endsWith(']')) {
             const QByteArray number = trimmed.mid(5, trimmed.size() - 6);
             if (!Digits(number) || number.toInt() < 1 || number.toInt() > kMaxLog) {
-                read.Problem = QStringLiteral("第 %1 行的紀錄編號無法讀取").arg(lineNo);
+                read.Problem = QStringLiteral("第 %1 行的紀錄檔編號格式不正確").arg(lineNo);
                 read.Logs.clear();  // all or nothing: a part would pass for the whole
                 return read;
             }

@@ -338,7 +338,7 @@ QString RoleName(Role r) {
         case Role::Height:
             return QStringLiteral("身高");
         case Role::Log:
-            return QStringLiteral("紀錄編號");
+            return QStringLiteral("紀錄檔編號");
         case Role::None:
             break;
     }
@@ -682,7 +682,7 @@ Table Read(const QByteArray& bytes, DayOrder order) {
         if (logColumn >= 0) {
             const auto log = ParseLog(field(logColumn));
             if (!log) {
-                bad(QStringLiteral("紀錄編號無法辨識"));
+                bad(QStringLiteral("紀錄檔編號無法辨識"));
                 continue;
             }
             row.Log = *log;

@@ -32,7 +32,7 @@ struct Unreadable {
 
 // A column the reader took, for the import dialog: 日期 from "dateTime", column 1.
 struct Column {
-    QString Role;   // 日期, 時間, 體重, 身高, 紀錄編號
+    QString Role;   // 日期, 時間, 體重, 身高, 紀錄檔編號
     QString Name;   // the header's own text, empty without a header
     int Index = 0;  // from 0
 };

@@ -183,7 +183,7 @@ void KeepInHistory(RecordOutcome& outcome, const WeightLog& loaded, const QDate&
             outcome.HistoryWarning =
                 QStringLiteral(
                     "無法更新紀錄檔資訊 "
-                    "%1!!\r\n今天的資料已登錄，這份紀錄的性別未儲存。\r\n原因：%2")
+                    "%1!!\r\n今天的資料已登錄，這個紀錄檔的性別未儲存。\r\n原因：%2")
                     .arg(kLogInfoFile, problem);
         }
     }

@@ -620,7 +620,7 @@ void TestFrmVorn::keptValueAndPersonBothSaid() {
     QVERIFY(QFile::setPermissions("hwlogs.ini", QFileDevice::ReadOwner));
     QCOMPARE(Record("170", "70", QDate(2026, 12, 21), true),
              QStringLiteral("無法更新紀錄檔資訊 hwlogs.ini!!\r\n"
-                            "今天的資料已登錄，這份紀錄的性別未儲存。\r\n"
+                            "今天的資料已登錄，這個紀錄檔的性別未儲存。\r\n"
                             "原因：hwlogs.ini 已設為唯讀，不會被取代\r\n"
                             "歷史紀錄檔 hwhistory.csv 已有 2026/12/21 的紀錄（身高 170 公分，"
                             "體重 62 公斤），維持原值!!\r\n"

@@ -137,7 +137,7 @@ void tst_LogInfo::unreadable() {
     QVERIFY(!read.Problem.isEmpty());
     QVERIFY(read.Logs.empty());
     if (kind == QLatin1String("damaged")) {
-        QCOMPARE(read.Problem, QStringLiteral("第 4 行的紀錄編號無法讀取"));
+        QCOMPARE(read.Problem, QStringLiteral("第 4 行的紀錄檔編號格式不正確"));
     }
 
     // A recording leaves an unreadable file as it was.

@@ -186,12 +186,12 @@ void TestWeightTable::forms_data() {
         << Split(
                "第 2 行：日期無法辨識|第 3 行：體重無法辨識|"
                "第 4 行：體重 300 不在 25 到 250 公斤之間|"
-               "第 5 行：身高 300 不在 135 到 210 公分之間|第 6 行：紀錄編號無法辨識|"
+               "第 5 行：身高 300 不在 135 到 210 公分之間|第 6 行：紀錄檔編號無法辨識|"
                "第 7 行：體重無法辨識|第 8 行：身高無法辨識")
         << QStringList{QStringLiteral("日期：date（第 1 欄）"),
                        QStringLiteral("體重（公斤）：weight（第 2 欄）"),
                        QStringLiteral("身高：height（第 3 欄）"),
-                       QStringLiteral("紀錄編號：log（第 4 欄）")};
+                       QStringLiteral("紀錄檔編號：log（第 4 欄）")};
 }
 
 void TestWeightTable::forms() {

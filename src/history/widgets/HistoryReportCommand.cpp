@@ -86,7 +86,8 @@ int RunReport(const ReportRequest& request, const QDate& today, QString& problem
     }
     const HistoryRead read = ReadHistory(kHistoryFile);
     if (!read.Ok) {
-        problem = QStringLiteral("無法讀取歷史紀錄 %1：%2").arg(kHistoryFile, read.Problem);
+        problem =
+            QStringLiteral("無法讀取歷史紀錄檔 %1!! 原因：%2").arg(kHistoryFile, read.Problem);
         return 1;
     }
     if (read.Entries.empty()) {

@@ -150,7 +150,7 @@ void ImportDialog::FillLogs() {
     logs.push_back(std::max(m_currentLog, 1));
     std::sort(logs.begin(), logs.end());
     logs.erase(std::unique(logs.begin(), logs.end()), logs.end());
-    if (m_table.HasLog) cboLog->addItem(QStringLiteral("檔案中的紀錄編號"), kFileLogs);
+    if (m_table.HasLog) cboLog->addItem(QStringLiteral("檔案中的紀錄檔編號"), kFileLogs);
     for (int log : logs) {
         cboLog->addItem(log == m_currentLog ? QStringLiteral("紀錄檔 %1（目前）").arg(log)
                                             : QStringLiteral("紀錄檔 %1").arg(log),

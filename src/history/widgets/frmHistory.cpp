@@ -38,6 +38,7 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -197,6 +198,12 @@ frmHistory::frmHistory(std::function<HistoryChart::Method()> method, QScreen* sc
     Ask = AskStandard;
     ChooseLog = ChooseLogStandard;
     if (screen) setScreen(screen);
+    m_trim = new QTimer(this);
+    m_trim->setSingleShot(true);
+    m_trim->setInterval(250);
+#if defined(__GLIBC__)
+    connect(m_trim, &QTimer::timeout, this, [] { malloc_trim(0); });
+#endif
     setObjectName(QStringLiteral("frmHistory"));
     setWindowTitle(QStringLiteral("歷史紀錄"));
     setAccessibleName(windowTitle());
@@ -683,10 +690,9 @@ bool frmHistory::event(QEvent* event) {
 
 // The read's lines and the copies a new record replaced are freed in many small blocks, which
 // glibc keeps resident unless asked; a 4 MiB history would otherwise hold tens of megabytes.
+// Asked once the window rests, so that the trim's own walk is not part of a choice's frame.
 void frmHistory::HandBackFreed() {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
+    m_trim->start();
 }
 
 void frmHistory::Reload() {
@@ -756,9 +762,6 @@ void frmHistory::ShowChoice() {
                        static_cast<QWidget*>(lblTo), static_cast<QWidget*>(dtTo)}) {
         w->setVisible(custom);
     }
-    // The old selection goes first, so that two of 全部 are never held at once.
-    m_selection.reset();
-    PicHistory->ShowMessage(QString(), Star::Live());
     if (log != m_cachedLog) {
         if (m_entriesInLog) {
             m_state.Entries = m_log->Entries;

@@ -30,6 +30,7 @@ class QLabel;
 class QPushButton;
 class QScreen;
 class QTableView;
+class QTimer;
 class QUndoStack;
 class Announcer;
 class HistoryChartView;
@@ -168,6 +169,7 @@ private:
     QAction* m_redoAction = nullptr;
     Announcer* m_announcer = nullptr;
     QAction* m_saveAction = nullptr;
+    QTimer* m_trim = nullptr;
 
     std::function<HistoryChart::Method()> m_method;
     QString m_path;
