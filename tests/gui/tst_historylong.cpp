@@ -90,6 +90,8 @@ private slots:
     void customRange();
     void goal();
     void renameAndSex();
+    void logInfoChangedWhileOpen_data();
+    void logInfoChangedWhileOpen();
     void printedReport();
     void reportCommand();
     void reportCommandRefusals();
@@ -270,6 +272,39 @@ void TestHistoryLong::renameAndSex() {
     QCOMPARE(Combo("cboLog")->itemText(0), QStringLiteral("爸爸"));
     QVERIFY(Read(kLogInfoFile).contains(QStringLiteral("name=爸爸\r\n").toUtf8()));
     QVERIFY(m_warnings.isEmpty());
+}
+
+// hwlogs.ini changed by hand after the window read it: a change of sex reads it again, so an
+// unreadable file stays as it is and the other logs' lines written meanwhile stay.
+void TestHistoryLong::logInfoChangedWhileOpen_data() {
+    QTest::addColumn<QByteArray>("meanwhile");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("made unreadable") << QByteArray("version=1\r\n[log x]\r\nsex=2\r\n")
+                                     << QStringLiteral(
+                                            "無法讀取紀錄檔資訊 hwlogs.ini，變更未儲存!!\r\n"
+                                            "原因：第 2 行的紀錄檔編號格式不正確")
+                                     << QByteArray("version=1\r\n[log x]\r\nsex=2\r\n");
+    QTest::newRow("another log named")
+        << QByteArray("version=1\r\n[log 1]\r\nsex=2\r\n[log 7]\r\nname=媽媽\r\n") << QString()
+        << QByteArray("name=媽媽");
+}
+
+void TestHistoryLong::logInfoChangedWhileOpen() {
+    QFETCH(QByteArray, meanwhile);
+    QFETCH(QString, warning);
+    QFETCH(QByteArray, after);
+    QVERIFY(TestFiles::WriteFile(kLogInfoFile, "version=1\r\n[log 1]\r\nsex=2\r\n"));
+    Open();
+    QVERIFY(TestFiles::WriteFile(kLogInfoFile, meanwhile));
+    Pick("cboSex", 1);
+    QCOMPARE(m_warnings, warning.isEmpty() ? QStringList() : QStringList{warning});
+    if (warning.isEmpty()) {
+        QVERIFY(Read(kLogInfoFile).contains("sex=1\r\n"));
+        QVERIFY(Read(kLogInfoFile).contains(after));
+    } else {
+        QCOMPARE(Read(kLogInfoFile), after);
+    }
 }
 
 void TestHistoryLong::printedReport() {

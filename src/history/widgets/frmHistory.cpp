@@ -571,6 +571,9 @@ int frmHistory::LogMethod() const {
 
 bool frmHistory::SaveInfo(const LogInfo& info) {
     const QString path = LogInfoPath(m_path);
+    // Read again: an editor or a sync client may have changed the file since the window read
+    // it, and an unreadable file is never replaced.
+    m_info = ReadLogInfo(path);
     if (!m_info.Ok) {
         Dialog.Warn(this, QStringLiteral("無法讀取紀錄檔資訊 %1，變更未儲存!!\r\n原因：%2")
                               .arg(kLogInfoFile, m_info.Problem));
