@@ -207,7 +207,8 @@ std::vector<Tick> Geometry::DateTicks() const {
         }
         return ticks;
     }
-    for (int step : {1, 2, 5, 10, 20, 50, 100}) {
+    // A 4 MiB history spans five centuries, a narrow chart has room for two or three labels.
+    for (int step : {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000}) {
         if ((m_to.year() - m_from.year() + 1) / step > room) continue;
         for (int y = m_from.year(); y <= m_to.year(); ++y) {
             const QDate d(y, 1, 1);
@@ -216,6 +217,8 @@ std::vector<Tick> Geometry::DateTicks() const {
         }
         return ticks;
     }
+    // Nothing round fits: the newest year alone, so the axis is never bare.
+    add(m_to, QStringLiteral("yyyy"));
     return ticks;
 }
 

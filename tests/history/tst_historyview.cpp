@@ -326,23 +326,33 @@ void tst_HistoryView::geometryBand() {
 void tst_HistoryView::dateTicks_data() {
     QTest::addColumn<HistoryView::Range>("range");
     QTest::addColumn<double>("width");
+    QTest::addColumn<int>("days");
     QTest::addColumn<QString>("firstLabel");
     QTest::addColumn<QString>("lastLabel");
     // Daily(0, 399): 2026-01-01 to 2027-02-04.
-    QTest::newRow("30 days by weeks back from the newest") << Range::Days30 << 9000.0 << "01/07"
-                                                           << "02/04";
-    QTest::newRow("one year by months") << Range::Year << 18000.0 << "2026/03"
+    QTest::newRow("30 days by weeks back from the newest")
+        << Range::Days30 << 9000.0 << 399 << "01/07"
+        << "02/04";
+    QTest::newRow("one year by months") << Range::Year << 18000.0 << 399 << "2026/03"
                                         << "2027/02";
-    QTest::newRow("one year, narrow: every second month") << Range::Year << 9000.0 << "2026/03"
-                                                          << "2027/01";
+    QTest::newRow("one year, narrow: every second month")
+        << Range::Year << 9000.0 << 399 << "2026/03"
+        << "2027/01";
+    // A history at its 4 MiB bound holds five centuries: 2026 to 2546.
+    QTest::newRow("five centuries, narrow: every 200 years")
+        << Range::All << 3000.0 << 190000 << "2200"
+        << "2400";
+    QTest::newRow("five centuries in one label's room") << Range::All << 900.0 << 190000 << "2500"
+                                                        << "2500";
 }
 
 void tst_HistoryView::dateTicks() {
     QFETCH(HistoryView::Range, range);
     QFETCH(double, width);
+    QFETCH(int, days);
     QFETCH(QString, firstLabel);
     QFETCH(QString, lastLabel);
-    const Selection s = Select(Daily(0, 399), range);
+    const Selection s = Select(Daily(0, days), range);
     const HistoryChart::Geometry g(width, 3000, s, {});
     const auto ticks = g.DateTicks();
     QVERIFY(!ticks.empty());
