@@ -3,9 +3,12 @@
 // sex, and the report, printed to PDF from the window and written by vornix --report.
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 
@@ -93,6 +96,8 @@ private slots:
     void logInfoChangedWhileOpen_data();
     void logInfoChangedWhileOpen();
     void printedReport();
+    void printedToAFile_data();
+    void printedToAFile();
     void reportCommand();
     void reportCommandRefusals();
 
@@ -327,6 +332,45 @@ void TestHistoryLong::printedReport() {
     const QImage page = PageOne(pdf, m_dir->File(QStringLiteral("page")));
     QVERIFY(!page.isNull());
     QVERIFY2(TrendPixels(page) > 30, qPrintable(QString::number(TrendPixels(page))));
+}
+
+// The print dialog's 「列印到檔案」: the report goes through the safe save, never onto one of
+// the folder's own files, and a file that cannot be written says why.
+void TestHistoryLong::printedToAFile_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("problem");  // empty: printed
+    QTest::newRow("a new file") << "report.pdf" << QString();
+    QTest::newRow("onto hwhistory.csv")
+        << "hwhistory.csv" << QStringLiteral("hwhistory.csv 是本程式自己的資料檔，不能被取代");
+    QTest::newRow("onto hwdata.csv through a link")
+        << "link.pdf" << QStringLiteral("link.pdf 是本程式自己的資料檔，不能被取代");
+    QTest::newRow("onto a FIFO") << "pipe.pdf" << QStringLiteral("pipe.pdf 不是一般檔案");
+}
+
+void TestHistoryLong::printedToAFile() {
+    QFETCH(QString, target);
+    QFETCH(QString, problem);
+    QVERIFY(TestFiles::WriteFile(QStringLiteral("hwdata.csv"), "1,2026/12/25,170,62\r\n"));
+    QVERIFY(QFile::link(QStringLiteral("hwdata.csv"), QStringLiteral("link.pdf")));
+    QVERIFY(::mkfifo("pipe.pdf", 0600) == 0);
+    const QByteArray history = Read(kHistoryFile);
+    const QByteArray log = Read(QStringLiteral("hwdata.csv"));
+    frmHistory* w = Open();
+    QString said;
+    bool printed = false;
+    w->Print = [&](QWidget*, const HistoryReport::Content& content, const ChartPicture& chart) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(target);
+        printed = PrintReportTo(printer, content, chart, said);
+        return printed;
+    };
+    QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(printed, problem.isEmpty());
+    QCOMPARE(said, problem);
+    QCOMPARE(Read(kHistoryFile), history);
+    QCOMPARE(Read(QStringLiteral("hwdata.csv")), log);
+    if (problem.isEmpty()) QVERIFY(Read(target).startsWith("%PDF-"));
 }
 
 void TestHistoryLong::reportCommand() {

@@ -4,16 +4,20 @@
 #include <algorithm>
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 
 #include "common/FileError.h"
 #include "common/SafeFile.h"
+#include "weightlog/DataFiles.h"
 #include "widgets/Fonts.h"
+#include "widgets/SaveDialog.h"
 
 namespace {
 
@@ -191,6 +195,25 @@ bool WriteReportPdf(const QString& path, const HistoryReport::Content& content,
     buffer.close();
     if (const FileResult written = SafeFile::WriteWhole(path, buffer.data()); !written) {
         problem = FileProblemText(written.Error());
+        return false;
+    }
+    return true;
+}
+
+bool PrintReportTo(QPrinter& printer, const HistoryReport::Content& content,
+                   const ChartPicture& chart, QString& problem) {
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        // QPrinter would truncate the file before the first page: a data file would be lost.
+        const QString path = printer.outputFileName();
+        if (IsDataFile(path, DataFiles())) {
+            problem = QStringLiteral("%1 是本程式自己的資料檔，不能被取代")
+                          .arg(QFileInfo(path).fileName());
+            return false;
+        }
+        return WriteReportPdf(path, content, chart, problem);
+    }
+    if (!PaintReport(printer, content, chart)) {
+        problem = QStringLiteral("無法列印報表");
         return false;
     }
     return true;

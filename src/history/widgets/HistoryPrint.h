@@ -7,6 +7,7 @@
 #include "history/HistoryReport.h"
 
 class QPagedPaintDevice;
+class QPrinter;
 
 // The report on A4 pages: the title lines, the chart as vectors, 統計 and the table in as
 // many columns as fit; a longer table goes on over further pages, the table alone.
@@ -22,3 +23,8 @@ inline constexpr int kReportChartHeight = 330;
 // Writes the report as a PDF file; false with `problem` set when it could not be written.
 bool WriteReportPdf(const QString& path, const HistoryReport::Content& content,
                     const ChartPicture& chart, QString& problem);
+
+// Prints to what the print dialog chose: a PDF file is written as WriteReportPdf does (the
+// safe save, never onto one of the folder's own files), a printer is painted directly.
+bool PrintReportTo(QPrinter& printer, const HistoryReport::Content& content,
+                   const ChartPicture& chart, QString& problem);

@@ -537,14 +537,18 @@ void frmHistory::BuildLongViewControls() {
         return AskText(parent, QStringLiteral("重新命名"),
                        QStringLiteral("紀錄檔名稱（最多 40 字），留空則恢復預設名稱："), current);
     };
-    Print = [](QWidget* parent, const HistoryReport::Content& content, const ChartPicture& chart) {
+    Print = [this](QWidget* parent, const HistoryReport::Content& content,
+                   const ChartPicture& chart) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setPageSize(QPageSize(QPageSize::A4));
         printer.setDocName(content.Name + QStringLiteral("　") + content.Range);
         QPrintDialog dialog(&printer, parent);
         dialog.setWindowTitle(QStringLiteral("列印報表"));
         if (dialog.exec() != QDialog::Accepted) return false;
-        return PaintReport(printer, content, chart);
+        QString problem;
+        if (PrintReportTo(printer, content, chart, problem)) return true;
+        Dialog.Warn(parent, QStringLiteral("報表未列印!!\r\n原因：%1").arg(problem));
+        return false;
     };
 }
 
