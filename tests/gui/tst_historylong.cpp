@@ -365,7 +365,18 @@ void TestHistoryLong::printedToAFile() {
         printed = PrintReportTo(printer, content, chart, said);
         return printed;
     };
+    QString name;
+    const auto print = w->Print;
+    w->Print = [&, print](QWidget* parent, const HistoryReport::Content& content,
+                          const ChartPicture& chart) {
+        name = PrintDocName(content);
+        return print(parent, content, chart);
+    };
     QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier);
+    // The dialog's file name: the log and the range, no "/" that would make it a folder.
+    QVERIFY2(name.startsWith(QStringLiteral("紀錄檔 ")) &&
+                 name.endsWith(QStringLiteral("　90 天（2026-09-27 至 2026-12-25）")),
+             qPrintable(name));
     QCOMPARE(printed, problem.isEmpty());
     QCOMPARE(said, problem);
     QCOMPARE(Read(kHistoryFile), history);

@@ -218,3 +218,8 @@ bool PrintReportTo(QPrinter& printer, const HistoryReport::Content& content,
     }
     return true;
 }
+
+QString PrintDocName(const HistoryReport::Content& content) {
+    QString name = content.Name + QStringLiteral("　") + content.Range;
+    return name.replace(QLatin1Char('/'), QLatin1Char('-'));
+}

@@ -28,3 +28,7 @@ bool WriteReportPdf(const QString& path, const HistoryReport::Content& content,
 // safe save, never onto one of the folder's own files), a printer is painted directly.
 bool PrintReportTo(QPrinter& printer, const HistoryReport::Content& content,
                    const ChartPicture& chart, QString& problem);
+
+// The print job's name, from which the print dialog makes its PDF file's name: the log and
+// the range, with the dates' "/" as "-", since a "/" would name folders that do not exist.
+QString PrintDocName(const HistoryReport::Content& content);

@@ -541,7 +541,7 @@ void frmHistory::BuildLongViewControls() {
                    const ChartPicture& chart) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setPageSize(QPageSize(QPageSize::A4));
-        printer.setDocName(content.Name + QStringLiteral("　") + content.Range);
+        printer.setDocName(PrintDocName(content));
         QPrintDialog dialog(&printer, parent);
         dialog.setWindowTitle(QStringLiteral("列印報表"));
         if (dialog.exec() != QDialog::Accepted) return false;
