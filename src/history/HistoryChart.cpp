@@ -336,9 +336,15 @@ Rgb GoalColor(const Star::ChartSettings& s) {
 
 namespace {
 
-// A horizontal line across the plot, or at its edge with its value when it lies outside.
-void DrawLevel(Canvas& canvas, const Geometry& g, double weight, Rgb color, Rgb text,
-               const QString& name, bool dashed, double width, std::vector<double>& taken) {
+struct LevelLabel {
+    double X = 0, Y = 0;
+    QString Text;
+};
+
+// A horizontal line across the plot, or at its edge with its value when it lies outside; its
+// label is kept in `labels`, to be written over the dots and the trend.
+void DrawLevel(Canvas& canvas, const Geometry& g, double weight, Rgb color, const QString& name,
+               bool dashed, double width, std::vector<LevelLabel>& labels) {
     const bool above = weight > g.Highest();
     const bool below = weight < g.Lowest();
     const double y = above ? g.Top() : below ? g.Bottom() : g.Y(weight);
@@ -357,14 +363,38 @@ void DrawLevel(Canvas& canvas, const Geometry& g, double weight, Rgb color, Rgb 
     // Two lines at one edge, or close together, would print their labels over each other:
     // each later one moves a label's height away from the edge (four levels at most).
     for (int tries = 0; tries < 4; ++tries) {
-        const bool clash = std::any_of(taken.begin(), taken.end(),
-                                       [ty](double t) { return std::fabs(t - ty) < 190; });
+        const bool clash = std::any_of(labels.begin(), labels.end(), [ty](const LevelLabel& l) {
+            return std::fabs(l.Y - ty) < 190;
+        });
         if (!clash) break;
         ty += above ? 200 : -200;
     }
-    taken.push_back(ty);
-    // The label is read: black or white, as the axis; the line beside it carries the colour.
-    canvas.DrawText(At(x), At(ty), kLabelFontSize, text, label);
+    labels.push_back({x, ty, label});
+}
+
+struct Level {
+    double Weight;
+    Rgb Color;
+    QString Name;
+    bool Dashed;
+};
+
+// Marks at an edge stack away from it in the order of their values, so the higher value's
+// label stays above the lower one's: at the bottom the lowest first, at the top the highest.
+void DrawLevels(Canvas& canvas, const Geometry& g, std::vector<Level> levels, double width,
+                std::vector<LevelLabel>& labels) {
+    const auto edge = [&g](const Level& l) {
+        return l.Weight < g.Lowest() ? 0 : l.Weight > g.Highest() ? 1 : 2;
+    };
+    std::stable_sort(levels.begin(), levels.end(), [&edge](const Level& a, const Level& b) {
+        const int ea = edge(a), eb = edge(b);
+        if (ea != eb) return ea < eb;
+        if (ea == 0) return a.Weight < b.Weight;
+        if (ea == 1) return a.Weight > b.Weight;
+        return false;
+    });
+    for (const Level& l : levels)
+        DrawLevel(canvas, g, l.Weight, l.Color, l.Name, l.Dashed, width, labels);
 }
 
 std::vector<CanvasPoint> DotsOf(const std::vector<SeriesPoint>& points, const Reduced& r) {
@@ -433,23 +463,20 @@ void Draw(Canvas& canvas, double width, double height, const HistoryView::Select
     }
 
     // Limits, the perfect value and the goal across the plot, or marked at its edge.
-    std::vector<double> labels;
+    std::vector<Level> levels;
     if (limits.Shown) {
         const Rgb color = ChartStyle::LimitColor(settings);
-        DrawLevel(canvas, g, limits.Upper, color, axis, QStringLiteral("上限"), false, width,
-                  labels);
-        DrawLevel(canvas, g, limits.Lower, color, axis, QStringLiteral("下限"), false, width,
-                  labels);
+        levels.push_back({limits.Upper, color, QStringLiteral("上限"), false});
+        levels.push_back({limits.Lower, color, QStringLiteral("下限"), false});
     }
     if (limits.Perfect) {
-        const Rgb color = ChartStyle::PerfectColor(settings);
-        DrawLevel(canvas, g, limits.Ideal, color, axis, QStringLiteral("理想"), false, width,
-                  labels);
+        levels.push_back(
+            {limits.Ideal, ChartStyle::PerfectColor(settings), QStringLiteral("理想"), false});
     }
-    if (view.Goal) {
-        DrawLevel(canvas, g, *view.Goal, GoalColor(settings), axis, QStringLiteral("目標"), true,
-                  width, labels);
-    }
+    if (view.Goal)
+        levels.push_back({*view.Goal, GoalColor(settings), QStringLiteral("目標"), true});
+    std::vector<LevelLabel> labels;
+    DrawLevels(canvas, g, std::move(levels), width, labels);
 
     // The points: single days, or the averages at their periods' middle. Lines join only
     // successive days or periods: a day without an entry stays a gap.
@@ -498,6 +525,11 @@ void Draw(Canvas& canvas, double width, double height, const HistoryView::Select
         const Reduced line = Reduce(trend, g.Left(), g.Right());
         const Rgb color = TrendColor(settings);
         for (const auto& run : line.Lines) canvas.DrawPolyline(run, color, kTrendWidth);
+    }
+    // The levels' labels over everything, so a cloud of dots never hides them; they are read
+    // in black or white, as the axis, while the line beside each carries its colour.
+    for (const LevelLabel& l : labels) {
+        canvas.DrawText(At(l.X), At(l.Y), kLabelFontSize, axis, l.Text);
     }
 }
 

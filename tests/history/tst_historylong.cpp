@@ -215,14 +215,26 @@ void tst_HistoryLong::limitAtTheEdge() {
     RecordingCanvas both;
     HistoryChart::Draw(both, 9750, 4500, s, settings,
                        HistoryChart::LimitsFor(settings, {Sex::Male, 0}, 178), true);
-    std::vector<float> ys;
+    float upperY = 0, lowerY = 0;
+    int texts = 0;
     for (const CanvasCall& t : both.Of(CanvasCall::Text)) {
-        if (t.Str == QStringLiteral("上限 65 ↓") || t.Str == QStringLiteral("下限 60 ↓")) {
-            ys.push_back(t.Y1);
+        if (t.Str == QStringLiteral("上限 65 ↓")) upperY = t.Y1, ++texts;
+        if (t.Str == QStringLiteral("下限 60 ↓")) lowerY = t.Y1, ++texts;
+    }
+    QCOMPARE(texts, 2);
+    // The higher value's label stays above the lower one's.
+    QVERIFY2(lowerY - upperY >= 190, qPrintable(QStringLiteral("%1 %2").arg(upperY).arg(lowerY)));
+    // Written after the dots and the trend, so that neither covers them.
+    std::size_t lastShape = 0, firstLabel = both.Calls.size();
+    for (std::size_t i = 0; i < both.Calls.size(); ++i) {
+        const CanvasCall& c = both.Calls[i];
+        if (c.What == CanvasCall::Dots || c.What == CanvasCall::Polyline) lastShape = i;
+        if (c.What == CanvasCall::Text && c.Str.contains(QStringLiteral("限 "))) {
+            firstLabel = std::min(firstLabel, i);
         }
     }
-    QCOMPARE(int(ys.size()), 2);
-    QVERIFY(std::fabs(ys[0] - ys[1]) >= 190);
+    QVERIFY(lastShape > 0);
+    QVERIFY(firstLabel > lastShape);
 }
 
 void tst_HistoryLong::averages_data() {
