@@ -2,6 +2,8 @@
 // The work behind each click, timed with Google Benchmark: one 60 Hz frame is 16.7 ms.
 #include <benchmark/benchmark.h>
 
+#include "BenchHistory.h"
+
 #include <functional>
 
 #include <QApplication>
@@ -113,30 +115,12 @@ std::vector<HistoryEntry> FiftyYears(const QDate& newest) {
 
 // In memory where the system has it (/dev/shm), so that the figures leave out the disk's
 // sync, which the hardware decides.
-QString MemoryFolderBase() {
-    const QFileInfo shm(QStringLiteral("/dev/shm"));
-    return shm.isDir() && shm.isWritable() ? shm.filePath() + QStringLiteral("/vx-bench-XXXXXX")
-                                           : QDir::tempPath() + QStringLiteral("/vx-bench-XXXXXX");
-}
+using BenchHistory::MemoryFolderBase;
 
 void BM_ReadHistory50Years(benchmark::State& st) {
     QTemporaryDir dir(MemoryFolderBase());
     const QString path = dir.filePath(kHistoryFile);
-    const std::vector<HistoryEntry> entries = FiftyYears(QDate(2024, 3, 30));
-    if (!SafeFile::WriteWhole(path, HistoryBytes(entries))) {
-        st.SkipWithError("cannot write the history");
-        return;
-    }
-    for (auto _ : st) {
-        HistoryRead read = ReadHistory(path);
-        if (!read.Ok || read.Entries.size() != entries.size()) {
-            st.SkipWithError("the history did not read");
-            break;
-        }
-        benchmark::DoNotOptimize(read);
-    }
-    st.counters["lines"] = double(entries.size() + 1);
-    st.counters["bytes"] = double(QFileInfo(path).size());
+    BenchHistory::ReadHistoryLoop(st, path, FiftyYears(QDate(2024, 3, 30)));
 }
 BENCHMARK(BM_ReadHistory50Years)->Unit(benchmark::kMillisecond);
 

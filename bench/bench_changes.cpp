@@ -4,6 +4,8 @@
 // a re-activation with the history at its byte bound.
 #include <benchmark/benchmark.h>
 
+#include "BenchHistory.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -22,14 +24,7 @@ namespace {
 const QDate kToday(2024, 3, 30);
 
 std::vector<HistoryEntry> Daily(int days) {
-    std::vector<HistoryEntry> entries;
-    entries.reserve(std::size_t(days));
-    const QDate first = kToday.addDays(1 - days);
-    for (int i = 0; i < days; ++i) {
-        entries.push_back({first.addDays(i), 165,
-                           56.0f + float((i * 7) % 11) + float(i % 4) / 4 + float(i % 10) / 10, 1});
-    }
-    return entries;
+    return BenchHistory::Daily(kToday, days);
 }
 
 // Fifty years of days: 18,264 entries.

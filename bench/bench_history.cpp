@@ -4,6 +4,8 @@
 // for a recording on disk. And an import of fifty years of daily weights.
 #include <benchmark/benchmark.h>
 
+#include "BenchHistory.h"
+
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -26,14 +28,7 @@ const QDate kNewest(2024, 3, 30);
 
 // Daily entries up to kNewest, as many as the 4 MiB bound holds with room for a recording.
 std::vector<HistoryEntry> Daily(int days) {
-    std::vector<HistoryEntry> entries;
-    entries.reserve(std::size_t(days));
-    const QDate first = kNewest.addDays(1 - days);
-    for (int i = 0; i < days; ++i) {
-        entries.push_back({first.addDays(i), 165,
-                           56.0f + float((i * 7) % 11) + float(i % 4) / 4 + float(i % 10) / 10, 1});
-    }
-    return entries;
+    return BenchHistory::Daily(kNewest, days);
 }
 
 // The most daily entries whose plain form stays under the bound by a day's line or two.
@@ -48,11 +43,7 @@ std::vector<HistoryEntry> AtTheBound() {
     return entries;
 }
 
-QString MemoryFolderBase() {
-    const QFileInfo shm(QStringLiteral("/dev/shm"));
-    return shm.isDir() && shm.isWritable() ? shm.filePath() + QStringLiteral("/vx-bench-XXXXXX")
-                                           : QDir::tempPath() + QStringLiteral("/vx-bench-XXXXXX");
-}
+using BenchHistory::MemoryFolderBase;
 
 // A folder on the disk the user's files live on: the build folder's.
 QString DiskFolderBase() {
@@ -110,21 +101,7 @@ BENCHMARK(BM_FromCharsLoop4MiB)->Unit(benchmark::kMillisecond);
 void BM_ReadHistory4MiB(benchmark::State& st) {
     Folder folder(MemoryFolderBase());
     const QString path = folder.File(kHistoryFile);
-    const std::vector<HistoryEntry> entries = AtTheBound();
-    if (!SafeFile::WriteWhole(path, HistoryBytes(entries))) {
-        st.SkipWithError("cannot write the history");
-        return;
-    }
-    for (auto _ : st) {
-        HistoryRead read = ReadHistory(path);
-        if (!read.Ok || read.Entries.size() != entries.size()) {
-            st.SkipWithError("the history did not read");
-            break;
-        }
-        benchmark::DoNotOptimize(read);
-    }
-    st.counters["lines"] = double(entries.size() + 1);
-    st.counters["bytes"] = double(QFileInfo(path).size());
+    BenchHistory::ReadHistoryLoop(st, path, AtTheBound());
 }
 BENCHMARK(BM_ReadHistory4MiB)->Unit(benchmark::kMillisecond);
 

@@ -642,16 +642,20 @@ void frmHistory::Rename() {
 
 HistoryReport::Content frmHistory::ReportContent() const {
     const auto range = static_cast<Range>(cboRange->currentData().toInt());
+    return HistoryReport::Build(LogName(ShownInfo()), *m_selection, range, m_display,
+                                StatisticsLines(ShownInfo()), Today());
+}
+
+// 統計 as the window shows it and the report prints it.
+std::vector<std::pair<QString, QString>> frmHistory::StatisticsLines(const LogInfo& info) const {
     const HistoryChart::Limits limits =
         HistoryChart::LimitsFor(Star::Live(), {LogSex(), LogMethod()},
                                 m_selection->Empty() ? 0 : m_selection->Entries.back().Height);
-    const auto lines = HistoryReport::StatisticsLines(
-        *m_selection, m_log->Entries, ShownInfo().Goal,
+    return HistoryReport::StatisticsLines(
+        *m_selection, m_log->Entries, info.Goal,
         HistoryReport::LimitsSource(static_cast<int>(LogSex()), LogMethod(), limits.Standard,
                                     limits.Custom),
         &m_log->Trend);
-    return HistoryReport::Build(LogName(ShownInfo()), *m_selection, range, m_display, lines,
-                                Today());
 }
 
 ChartPicture frmHistory::ReportChart() const {
@@ -817,14 +821,7 @@ void frmHistory::ShowChoice() {
     lblShownRange->setToolTip(lblShownRange->text());
     DrawChart();
 
-    const HistoryChart::Limits limits =
-        HistoryChart::LimitsFor(Star::Live(), {LogSex(), LogMethod()},
-                                m_selection->Empty() ? 0 : m_selection->Entries.back().Height);
-    const auto lines = HistoryReport::StatisticsLines(
-        *m_selection, m_log->Entries, info.Goal,
-        HistoryReport::LimitsSource(static_cast<int>(LogSex()), LogMethod(), limits.Standard,
-                                    limits.Custom),
-        &m_log->Trend);
+    const auto lines = StatisticsLines(info);
     for (std::size_t i = 0; i < m_figures.size(); ++i) {
         auto [caption, value] = m_figures[i];
         QString text;

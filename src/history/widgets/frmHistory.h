@@ -73,6 +73,7 @@ public:
     LogInfo ShownInfo() const;
     // The report as 列印… prints it.
     HistoryReport::Content ReportContent() const;
+    std::vector<std::pair<QString, QString>> StatisticsLines(const LogInfo& info) const;
     ChartPicture ReportChart() const;
     void SetGoal();
     void Rename();
