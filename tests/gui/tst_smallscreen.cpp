@@ -82,6 +82,16 @@ void TestSmallScreen::windowAndDialogLieWithinTheScreen() {
     QVERIFY(opened);
 }
 
+// Where a dialog lies, for the message of a check that failed.
+static QString Where(const QWidget* dialog) {
+    const QRect box = dialog->frameGeometry();
+    return QStringLiteral("dialog at %1,%2 %3x%4")
+        .arg(box.left())
+        .arg(box.top())
+        .arg(box.width())
+        .arg(box.height());
+}
+
 // The export's dialog, the platform's own: its name box, its type list and its buttons
 // within reach.
 void TestSmallScreen::saveDialogLiesWithinTheScreen() {
@@ -97,12 +107,7 @@ void TestSmallScreen::saveDialogLiesWithinTheScreen() {
         opened = true;
         QVERIFY(qobject_cast<QFileDialog*>(dialog));
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        const QRect box = dialog->frameGeometry();
-        QVERIFY2(area.contains(box), qPrintable(QStringLiteral("dialog at %1,%2 %3x%4")
-                                                    .arg(box.left())
-                                                    .arg(box.top())
-                                                    .arg(box.width())
-                                                    .arg(box.height())));
+        QVERIFY2(area.contains(dialog->frameGeometry()), qPrintable(Where(dialog)));
         for (QWidget* w :
              {static_cast<QWidget*>(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))),
               static_cast<QWidget*>(dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))),
@@ -126,12 +131,7 @@ void TestSmallScreen::openDialogLiesWithinTheScreen() {
         opened = true;
         QVERIFY(qobject_cast<QFileDialog*>(dialog));
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        const QRect box = dialog->frameGeometry();
-        QVERIFY2(area.contains(box), qPrintable(QStringLiteral("dialog at %1,%2 %3x%4")
-                                                    .arg(box.left())
-                                                    .arg(box.top())
-                                                    .arg(box.width())
-                                                    .arg(box.height())));
+        QVERIFY2(area.contains(dialog->frameGeometry()), qPrintable(Where(dialog)));
         static_cast<QDialog*>(dialog)->reject();
     });
     QCOMPARE(AskOpenName(nullptr, QStringLiteral("匯入紀錄"), QStringLiteral("表格檔 (*.csv)")),
