@@ -54,6 +54,12 @@ const QStringList& TraditionalFamilies() {
     return families;
 }
 
+QFont PlainUiFont() {
+    QFont font(QStringLiteral("Sans Serif"), 9);
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    return font;
+}
+
 }  // namespace
 
 QFont WithTraditionalForms(const QFont& font) {
@@ -74,7 +80,8 @@ QFont WithTraditionalForms(const QFont& font) {
 
 QFont MingFont(double pointSize, bool bold) {
     const MingFamilies& ming = Families();
-    QFont font = UiFont();
+    // Its families are replaced below: the Traditional faces need not be looked up for it.
+    QFont font = PlainUiFont();
     font.setFamilies(ming.Families);
     font.setPointSizeF(pointSize);
     font.setBold(bold);
@@ -87,7 +94,7 @@ QFont MingFont(double pointSize, bool bold) {
 }
 
 QFont UiFont() {
-    QFont font = WithTraditionalForms(QFont(QStringLiteral("Sans Serif"), 9));
+    QFont font = WithTraditionalForms(PlainUiFont());
     font.setResolveMask(QFont::AllPropertiesResolved);
     return font;
 }
