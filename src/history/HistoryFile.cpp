@@ -20,8 +20,6 @@ namespace {
 
 constexpr std::string_view kHeader = "date,height_cm,weight_kg,log";
 constexpr int kFields = 4;
-// Nine digits: far beyond any count of new logs, and the next one still fits an int.
-constexpr int kMaxLog = 999'999'999;
 // The history's bounds: wider than the main window's input rule, so that old hand-kept data
 // still fits, and narrow enough that no value makes the chart's scale meaningless.
 constexpr double kLowestHeight = 50;

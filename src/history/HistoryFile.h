@@ -25,6 +25,9 @@ struct HistoryEntry {
     friend bool operator==(const HistoryEntry&, const HistoryEntry&) = default;
 };
 
+// Nine digits: far beyond any count of new logs, and the next one still fits an int.
+inline constexpr int kMaxLog = 999'999'999;
+
 inline const QString kHistoryFile = QStringLiteral("hwhistory.csv");
 
 struct HistoryRead {

@@ -8,13 +8,13 @@
 #include "common/FileError.h"
 #include "common/NumberText.h"
 #include "common/SafeFile.h"
+#include "history/HistoryFile.h"
 
 namespace {
 
 // A few lines per log; this leaves room for far more logs than anyone keeps.
 constexpr int kMaxLines = 200'000;
 constexpr qint64 kMaxBytes = 4 * 1024 * 1024;
-constexpr int kMaxLog = 999'999'999;
 
 bool Digits(const QByteArray& text) {
     return !text.isEmpty() && text.size() <= 9 &&

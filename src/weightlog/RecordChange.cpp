@@ -72,6 +72,11 @@ RecordState LoadRecord(const QString& historyPath, const QString& logPath) {
         }
     }
     state.CurrentLog = CurrentLogOf(read.Entries, logged);
+    // As a recording: a log number past the bound could not be read back.
+    if (state.CurrentLog > kMaxLog) {
+        state.Problem = QStringLiteral("紀錄檔編號已達上限 %1").arg(kMaxLog);
+        return state;
+    }
     for (HistoryEntry& e : logged) e.Log = state.CurrentLog;
     const WaitingDays waiting = TakeWaiting(read.Entries, logged, historyPath);
     state.WaitingTaken = waiting.Present;
@@ -119,11 +124,10 @@ RecordCommit CommitChange(const HistoryChange::Delta& change, const QString& his
     const bool existed = SafeFile::Probe(historyPath) == SafeFile::Kind::Regular;
     QByteArray old;
     if (existed && logChanged) {
-        QFile file(historyPath);
-        if (!file.open(QIODevice::ReadOnly)) {
-            return Refused(kHistoryFile, FileProblemText(FileError::FromErrno(0, historyPath)));
-        }
-        old = file.read(SafeFile::kMaxReadBytes + 1);
+        // Read as every data file is: a file swapped meanwhile is refused with its reason.
+        const FileValue<QByteArray> read = SafeFile::ReadWhole(historyPath);
+        if (!read) return Refused(kHistoryFile, FileProblemText(read.Error()));
+        old = *read;
     }
 
     // A new history takes the mode of hwdata.csv, whose weights it holds too.
