@@ -107,10 +107,14 @@ void HistoryChartView::Redraw() {
     update();
 }
 
+void HistoryChartView::HandBackFreed() {
+    m_trim.start();
+}
+
 void HistoryChartView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     Redraw();
-    m_trim.start();
+    HandBackFreed();
 }
 
 void HistoryChartView::paintEvent(QPaintEvent*) {

@@ -39,6 +39,9 @@ public:
     QSize sizeHint() const override { return {520, 260}; }
     QSize minimumSizeHint() const override { return {200, 110}; }
 
+    // Hands freed memory back to the system once the window rests (glibc keeps it otherwise).
+    void HandBackFreed();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

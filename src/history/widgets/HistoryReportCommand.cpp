@@ -53,7 +53,8 @@ bool ParseDisplay(const QString& text, std::optional<Display>& display) {
 Star::ChartSettings ReadSettings() {
     Star::ChartSettings settings = Star::DefaultChartSettings();
     if (SafeFile::Probe(Star::kSettingsFile) != SafeFile::Kind::Regular) return settings;
-    const auto lines = SafeFile::ReadLeadingLines(Star::kSettingsFile, SafeFile::ReadLimits(23));
+    const auto lines =
+        SafeFile::ReadLeadingLines(Star::kSettingsFile, SafeFile::ReadLimits(Star::kSettingsLines));
     if (lines) Star::ParseSettingsLines(*lines, settings);
     return settings;
 }

@@ -5,7 +5,6 @@
 #include <utility>
 
 #if defined(__GLIBC__)
-#include <malloc.h>
 #endif
 
 #include <QAbstractItemView>
@@ -38,7 +37,6 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QTimer>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -198,12 +196,6 @@ frmHistory::frmHistory(std::function<HistoryChart::Method()> method, QScreen* sc
     Ask = AskStandard;
     ChooseLog = ChooseLogStandard;
     if (screen) setScreen(screen);
-    m_trim = new QTimer(this);
-    m_trim->setSingleShot(true);
-    m_trim->setInterval(250);
-#if defined(__GLIBC__)
-    connect(m_trim, &QTimer::timeout, this, [] { malloc_trim(0); });
-#endif
     setObjectName(QStringLiteral("frmHistory"));
     setWindowTitle(QStringLiteral("歷史紀錄"));
     setAccessibleName(windowTitle());
@@ -703,7 +695,7 @@ bool frmHistory::event(QEvent* event) {
 // glibc keeps resident unless asked; a 4 MiB history would otherwise hold tens of megabytes.
 // Asked once the window rests, so that the trim's own walk is not part of a choice's frame.
 void frmHistory::HandBackFreed() {
-    m_trim->start();
+    if (PicHistory) PicHistory->HandBackFreed();
 }
 
 void frmHistory::Reload() {
@@ -866,7 +858,6 @@ void frmHistory::DrawChart() {
     const bool trend = chkTrend->isChecked();
     m_drawnSettings = Star::Live();
     m_drawnMethod = m_method();
-    m_drawnTrend = trend;
     if (!m_state.Ok) {
         // The message above says it once; the chart stays empty, and a reader on it hears why.
         PicHistory->ShowMessage(QString(), Star::Live());

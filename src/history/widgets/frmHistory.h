@@ -30,7 +30,6 @@ class QLabel;
 class QPushButton;
 class QScreen;
 class QTableView;
-class QTimer;
 class QUndoStack;
 class Announcer;
 class HistoryChartView;
@@ -170,7 +169,6 @@ private:
     QAction* m_redoAction = nullptr;
     Announcer* m_announcer = nullptr;
     QAction* m_saveAction = nullptr;
-    QTimer* m_trim = nullptr;
 
     std::function<HistoryChart::Method()> m_method;
     QString m_path;
@@ -196,6 +194,5 @@ private:
     // What the chart was drawn with, so that an activation redraws only what changed.
     std::optional<Star::ChartSettings> m_drawnSettings;
     HistoryChart::Method m_drawnMethod;
-    bool m_drawnTrend = true;
     QDate m_todayShown;
 };
