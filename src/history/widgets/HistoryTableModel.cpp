@@ -14,6 +14,10 @@ namespace {
 // time; a change or a recording comes nowhere near it.
 constexpr int kMaxRuns = 256;
 
+// The rows first fetched: several screens of the tallest window, so that a range shorter than
+// this is shown whole at once, as before, and a scroll of a few pages fetches nothing.
+constexpr std::size_t kFirstBatch = 1000;
+
 const QString kDateForm = QStringLiteral("yyyy/MM/dd");
 
 // Rows newest first; at most one entry a day within a log.
@@ -46,8 +50,12 @@ const HistoryEntry& HistoryTableModel::EntryAt(int row) const {
                           : NewestFirst(*m_entries, m_oldFrom + at - m_newRows);
 }
 
+int HistoryTableModel::EntryCount() const {
+    return int(m_entries->size());
+}
+
 std::size_t HistoryTableModel::Rows() const {
-    return m_next ? m_newRows + (m_entries->size() - m_oldFrom) : m_entries->size();
+    return m_next ? m_newRows + (m_oldEnd - m_oldFrom) : m_fetched;
 }
 
 void HistoryTableModel::SetEntries(const std::vector<HistoryEntry>& entries) {
@@ -58,8 +66,18 @@ void HistoryTableModel::SetEntries(std::shared_ptr<const std::vector<HistoryEntr
     if (!entries) entries = std::make_shared<const std::vector<HistoryEntry>>();
     const std::vector<HistoryEntry>& old = *m_entries;
     const std::vector<HistoryEntry>& next = *entries;
-    const std::size_t oldCount = old.size();
-    const std::size_t nextCount = next.size();
+    // Only the fetched rows are compared and moved; the new rows fetched are the first batch,
+    // or as many as reach back to the oldest row fetched before, so that the view's place,
+    // selection and current cell, all among those, stay.
+    const std::size_t oldCount = m_fetched;
+    std::size_t nextCount = std::min(next.size(), kFirstBatch);
+    if (oldCount > 0) {
+        const QDate edge = NewestFirst(old, oldCount - 1).Date;
+        const auto from =
+            std::lower_bound(next.begin(), next.end(), edge,
+                             [](const HistoryEntry& e, const QDate& d) { return e.Date < d; });
+        nextCount = std::max(nextCount, std::size_t(next.end() - from));
+    }
     const auto was = [&](std::size_t i) -> const HistoryEntry& { return NewestFirst(old, i); };
     const auto comes = [&](std::size_t i) -> const HistoryEntry& { return NewestFirst(next, i); };
     // First only counted: how many runs of rows come or go.
@@ -84,10 +102,13 @@ void HistoryTableModel::SetEntries(std::shared_ptr<const std::vector<HistoryEntr
             last = now;
         }
     }
+    m_changing = true;
     if (runs > kMaxRuns) {
         beginResetModel();
         m_entries = std::move(entries);
+        m_fetched = nextCount;
         endResetModel();
+        m_changing = false;
         return;
     }
 
@@ -97,6 +118,7 @@ void HistoryTableModel::SetEntries(std::shared_ptr<const std::vector<HistoryEntr
     m_next = entries;
     m_newRows = 0;
     m_oldFrom = 0;
+    m_oldEnd = oldCount;
     std::size_t r = 0;
     std::size_t k = 0;
     while (r < oldCount || k < nextCount) {
@@ -122,7 +144,31 @@ void HistoryTableModel::SetEntries(std::shared_ptr<const std::vector<HistoryEntr
         endInsertRows();
     }
     m_entries = std::move(entries);
+    m_fetched = nextCount;
     m_next.reset();
+    m_changing = false;
+}
+
+bool HistoryTableModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && !m_changing && m_fetched < m_entries->size();
+}
+
+void HistoryTableModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent)) return;
+    // Each batch as large as the rows fetched so far: a drag to the oldest row takes a few
+    // steps, a look a few screens down costs little.
+    const std::size_t batch = std::max(kFirstBatch, m_fetched);
+    FetchTo(int(std::min(m_entries->size(), m_fetched + batch)) - 1);
+}
+
+void HistoryTableModel::FetchTo(int row) {
+    const std::size_t end = std::min(m_entries->size(), std::size_t(std::max(row, -1) + 1));
+    if (m_changing || end <= m_fetched) return;
+    m_changing = true;
+    beginInsertRows({}, int(m_fetched), int(end) - 1);
+    m_fetched = end;
+    endInsertRows();
+    m_changing = false;
 }
 
 int HistoryTableModel::rowCount(const QModelIndex& parent) const {

@@ -161,6 +161,26 @@ protected:
     }
 };
 
+// The table fetches its rows as it is scrolled; what reaches every row or the oldest one
+// (Ctrl+A, Ctrl+End) fetches them all first.
+class EntryTable : public QTableView {
+public:
+    using QTableView::QTableView;
+    void selectAll() override {
+        Entries()->FetchAll();
+        QTableView::selectAll();
+    }
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if (action == MoveEnd && (modifiers & Qt::ControlModifier)) Entries()->FetchAll();
+        return QTableView::moveCursor(action, modifiers);
+    }
+
+private:
+    HistoryTableModel* Entries() const { return static_cast<HistoryTableModel*>(model()); }
+};
+
 bool AskStandard(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("說明"), text, QMessageBox::NoButton,
                     parent);
@@ -255,7 +275,7 @@ void frmHistory::BuildControls() {
         m_figures.emplace_back(caption, value);
     }
 
-    tblEntries = Make<QTableView>(this, "tblEntries");
+    tblEntries = Make<EntryTable>(this, "tblEntries");
     m_model = new HistoryTableModel(this);
     m_model->Edit = [this](const HistoryEntry& entry, HistoryChange::Column column,
                            const QString& text) {
@@ -846,6 +866,7 @@ void frmHistory::ShowChoice() {
         std::shared_ptr<const std::vector<HistoryEntry>>(m_selection, &m_selection->Entries));
     if (anchor.isValid()) {
         const int row = m_model->RowOf(anchor);
+        m_model->FetchTo(row);
         if (row >= 0 && row != tblEntries->rowAt(0)) {
             tblEntries->scrollTo(m_model->index(row, 0), QAbstractItemView::PositionAtTop);
         }
@@ -1040,7 +1061,8 @@ void frmHistory::DeleteSelected() {
     const int row = tblEntries->currentIndex().row();
     if (Change(HistoryChange::Delete(AllEntries(), chosen), QStringLiteral("刪除"))) {
         // The row after the deleted ones becomes the current one, as in a list of files.
-        const int next = std::min(row, m_model->rowCount() - 1);
+        const int next = std::min(row, m_model->EntryCount() - 1);
+        m_model->FetchTo(next);
         if (next >= 0) {
             tblEntries->selectionModel()->setCurrentIndex(
                 m_model->index(next, std::max(0, tblEntries->currentIndex().column())),
@@ -1097,6 +1119,7 @@ void frmHistory::AddEntry() {
     if (dialog.exec() != QDialog::Accepted) return;
     if (Change(plan, QStringLiteral("新增紀錄"))) {
         const int row = m_model->RowOf(plan.Change.Added.front().Date);
+        m_model->FetchTo(row);
         if (row >= 0) {
             tblEntries->selectionModel()->setCurrentIndex(
                 m_model->index(row, HistoryTableModel::DateColumn),
