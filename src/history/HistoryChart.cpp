@@ -130,8 +130,9 @@ Geometry::Geometry(double width, double height, const HistoryView::Selection& s,
     if (s.Empty()) return;
     std::vector<double> values;
     values.reserve(s.Entries.size() * 2);
-    for (const HistoryEntry& e : s.Entries) values.push_back(static_cast<double>(e.Weight));
-    values.insert(values.end(), s.Trend.begin(), s.Trend.end());
+    for (std::size_t i = 0; i < s.Entries.size(); ++i)
+        values.push_back(static_cast<double>(s.Entries.WeightAt(i)));
+    for (double t : s.Trend) values.push_back(t);
     std::vector<double> lines;
     if (limits.Shown) lines = {limits.Upper, limits.Lower};
     if (limits.Perfect) lines.push_back(limits.Ideal);
@@ -428,11 +429,14 @@ void Draw(Canvas& canvas, double width, double height, const HistoryView::Select
     std::vector<double> values;
     values.reserve(s.Entries.size() * 2);
     if (daily) {
-        for (const HistoryEntry& e : s.Entries) values.push_back(static_cast<double>(e.Weight));
+        for (std::size_t i = 0; i < s.Entries.size(); ++i)
+            values.push_back(static_cast<double>(s.Entries.WeightAt(i)));
     } else {
         for (const HistoryView::Average& a : averages) values.push_back(a.Weight);
     }
-    if (view.Trend) values.insert(values.end(), s.Trend.begin(), s.Trend.end());
+    if (view.Trend) {
+        for (double t : s.Trend) values.push_back(t);
+    }
     std::vector<double> lines;
     if (limits.Shown) lines = {limits.Upper, limits.Lower};
     if (limits.Perfect) lines.push_back(limits.Ideal);
@@ -484,11 +488,15 @@ void Draw(Canvas& canvas, double width, double height, const HistoryView::Select
     std::vector<float> pointWeights;  // for the rings
     if (daily) {
         points.reserve(s.Entries.size());
+        pointWeights.reserve(s.Entries.size());
+        QDate previous;
         for (std::size_t i = 0; i < s.Entries.size(); ++i) {
-            const HistoryEntry& e = s.Entries[i];
-            const bool joined = i > 0 && s.Entries[i - 1].Date.daysTo(e.Date) == 1;
-            points.push_back({g.X(e.Date), g.Y(static_cast<double>(e.Weight)), joined});
-            pointWeights.push_back(e.Weight);
+            const QDate date = s.Entries.DateAt(i);
+            const float weight = s.Entries.WeightAt(i);
+            const bool joined = i > 0 && previous.daysTo(date) == 1;
+            points.push_back({g.X(date), g.Y(static_cast<double>(weight)), joined});
+            pointWeights.push_back(weight);
+            previous = date;
         }
     } else {
         for (std::size_t i = 0; i < averages.size(); ++i) {
@@ -517,10 +525,11 @@ void Draw(Canvas& canvas, double width, double height, const HistoryView::Select
     if (view.Trend) {
         std::vector<SeriesPoint> trend;
         trend.reserve(s.Entries.size());
-        for (std::size_t i = 0; i < s.Entries.size(); ++i) {
-            const bool joined =
-                i > 0 && !HistoryView::TrendRestarts(s.Entries[i - 1].Date, s.Entries[i].Date);
-            trend.push_back({g.X(s.Entries[i].Date), g.Y(s.Trend[i]), joined});
+        auto value = s.Trend.begin();
+        for (std::size_t i = 0; i < s.Entries.size(); ++i, ++value) {
+            const QDate date = s.Entries.DateAt(i);
+            const bool joined = i > 0 && !HistoryView::TrendRestarts(s.Entries.DateAt(i - 1), date);
+            trend.push_back({g.X(date), g.Y(*value), joined});
         }
         const Reduced line = Reduce(trend, g.Left(), g.Right());
         const Rgb color = TrendColor(settings);

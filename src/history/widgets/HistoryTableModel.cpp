@@ -16,13 +16,8 @@ constexpr int kMaxRuns = 256;
 
 const QString kDateForm = QStringLiteral("yyyy/MM/dd");
 
-// Rows newest first; at most one entry a day within a log.
-bool Newer(const HistoryEntry& a, const HistoryEntry& b) {
-    return a.Date > b.Date;
-}
-
 // Row `row` of entries held oldest first.
-const HistoryEntry& NewestFirst(const std::vector<HistoryEntry>& entries, std::size_t row) {
+HistoryEntry NewestFirst(const HistoryView::EntrySpan& entries, std::size_t row) {
     return entries[entries.size() - 1 - row];
 }
 
@@ -32,36 +27,39 @@ HistoryTableModel::HistoryTableModel(QObject* parent)
     : QAbstractTableModel(parent), m_today(QDate::currentDate()) {}
 
 int HistoryTableModel::RowOf(const QDate& date) const {
-    const std::vector<HistoryEntry>& all = *m_entries;
+    const HistoryView::EntrySpan& all = m_entries->Entries;
     const auto at =
         std::lower_bound(all.begin(), all.end(), date,
                          [](const HistoryEntry& e, const QDate& d) { return e.Date < d; });
-    return at != all.end() && at->Date == date ? int(all.end() - at) - 1 : -1;
+    return at != all.end() && (*at).Date == date ? int(all.end() - at) - 1 : -1;
 }
 
-const HistoryEntry& HistoryTableModel::EntryAt(int row) const {
+HistoryEntry HistoryTableModel::EntryAt(int row) const {
     const auto at = std::size_t(row);
-    if (!m_next) return NewestFirst(*m_entries, at);
-    return at < m_newRows ? NewestFirst(*m_next, at)
-                          : NewestFirst(*m_entries, m_oldFrom + at - m_newRows);
+    if (!m_next) return NewestFirst(m_entries->Entries, at);
+    return at < m_newRows ? NewestFirst(m_next->Entries, at)
+                          : NewestFirst(m_entries->Entries, m_oldFrom + at - m_newRows);
 }
 
 std::size_t HistoryTableModel::Rows() const {
-    return m_next ? m_newRows + (m_entries->size() - m_oldFrom) : m_entries->size();
+    return m_next ? m_newRows + (m_entries->Entries.size() - m_oldFrom) : m_entries->Entries.size();
 }
 
 void HistoryTableModel::SetEntries(const std::vector<HistoryEntry>& entries) {
-    SetEntries(std::make_shared<const std::vector<HistoryEntry>>(entries));
+    SetEntries(std::make_shared<const HistoryView::Selection>(HistoryView::Whole(entries)));
 }
 
-void HistoryTableModel::SetEntries(std::shared_ptr<const std::vector<HistoryEntry>> entries) {
-    if (!entries) entries = std::make_shared<const std::vector<HistoryEntry>>();
-    const std::vector<HistoryEntry>& old = *m_entries;
-    const std::vector<HistoryEntry>& next = *entries;
+void HistoryTableModel::SetEntries(std::shared_ptr<const HistoryView::Selection> entries) {
+    if (!entries) entries = std::make_shared<const HistoryView::Selection>();
+    const HistoryView::EntrySpan& old = m_entries->Entries;
+    const HistoryView::EntrySpan& next = entries->Entries;
     const std::size_t oldCount = old.size();
     const std::size_t nextCount = next.size();
-    const auto was = [&](std::size_t i) -> const HistoryEntry& { return NewestFirst(old, i); };
-    const auto comes = [&](std::size_t i) -> const HistoryEntry& { return NewestFirst(next, i); };
+    // Dates decide the walk; a whole entry is read only where the dates agree.
+    const auto wasDate = [&](std::size_t i) { return old.DateAt(oldCount - 1 - i); };
+    const auto comesDate = [&](std::size_t i) { return next.DateAt(nextCount - 1 - i); };
+    const auto was = [&](std::size_t i) { return NewestFirst(old, i); };
+    const auto comes = [&](std::size_t i) { return NewestFirst(next, i); };
     // First only counted: how many runs of rows come or go.
     int runs = 0;
     {
@@ -70,10 +68,10 @@ void HistoryTableModel::SetEntries(std::shared_ptr<const std::vector<HistoryEntr
         int last = 0;  // 1 removing, 2 inserting
         while (r < oldCount || k < nextCount) {
             int now = 0;
-            if (r < oldCount && k < nextCount && was(r).Date == comes(k).Date) {
+            if (r < oldCount && k < nextCount && wasDate(r) == comesDate(k)) {
                 ++r;
                 ++k;
-            } else if (k == nextCount || (r < oldCount && Newer(was(r), comes(k)))) {
+            } else if (k == nextCount || (r < oldCount && wasDate(r) > comesDate(k))) {
                 now = 1;
                 ++r;
             } else {
@@ -100,23 +98,23 @@ void HistoryTableModel::SetEntries(std::shared_ptr<const std::vector<HistoryEntr
     std::size_t r = 0;
     std::size_t k = 0;
     while (r < oldCount || k < nextCount) {
-        if (r < oldCount && k < nextCount && was(r).Date == comes(k).Date) {
+        if (r < oldCount && k < nextCount && wasDate(r) == comesDate(k)) {
             const bool changed = !(was(r) == comes(k));
             m_oldFrom = ++r;
             m_newRows = ++k;
             if (changed) emit dataChanged(index(int(k) - 1, 0), index(int(k) - 1, ColumnCount - 1));
             continue;
         }
-        if (k == nextCount || (r < oldCount && Newer(was(r), comes(k)))) {
+        if (k == nextCount || (r < oldCount && wasDate(r) > comesDate(k))) {
             std::size_t end = r;
-            while (end < oldCount && (k == nextCount || Newer(was(end), comes(k)))) ++end;
+            while (end < oldCount && (k == nextCount || wasDate(end) > comesDate(k))) ++end;
             beginRemoveRows({}, int(k), int(k + end - r) - 1);
             m_oldFrom = r = end;
             endRemoveRows();
             continue;
         }
         std::size_t stop = k;
-        while (stop < nextCount && (r == oldCount || Newer(comes(stop), was(r)))) ++stop;
+        while (stop < nextCount && (r == oldCount || comesDate(stop) > wasDate(r))) ++stop;
         beginInsertRows({}, int(k), int(stop) - 1);
         m_newRows = k = stop;
         endInsertRows();
@@ -135,7 +133,7 @@ int HistoryTableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(Rows())) return {};
-    const HistoryEntry& e = EntryAt(index.row());
+    const HistoryEntry e = EntryAt(index.row());
     const bool future = m_today.isValid() && e.Date > m_today;
     switch (role) {
         case Qt::DisplayRole:
