@@ -109,6 +109,7 @@ public:
     HistoryEntry front() const { return (*this)[0]; }
     HistoryEntry back() const { return (*this)[size() - 1]; }
     QDate DateAt(std::size_t i) const { return m_series->Date(m_begin + i); }
+    qint64 DayAt(std::size_t i) const { return m_series->Day(m_begin + i); }
     float WeightAt(std::size_t i) const { return m_series->Weight(m_begin + i); }
     iterator begin() const { return {m_series, m_begin}; }
     iterator end() const { return {m_series, m_end}; }
