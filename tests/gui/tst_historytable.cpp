@@ -70,7 +70,7 @@ void tst_HistoryTable::changes() {
     // The same days with other weights on some: those rows are told as changed.
     std::vector<HistoryEntry> next = Days(after, 70);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    model.SetEntries(std::make_shared<const std::vector<HistoryEntry>>(next));
+    model.SetEntries(std::make_shared<const HistoryView::Selection>(HistoryView::Whole(next)));
     QCOMPARE(model.rowCount(), after.size());
     for (int row = 0; row < model.rowCount(); ++row) {
         QCOMPARE(model.EntryAt(row), next[next.size() - 1 - std::size_t(row)]);

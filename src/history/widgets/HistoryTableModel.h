@@ -10,6 +10,7 @@
 
 #include "history/HistoryChange.h"
 #include "history/HistoryFile.h"
+#include "history/HistoryView.h"
 
 // The history window's table: one log's entries, newest first, each cell written only when
 // the view asks for it. A new set of entries changes only the rows that differ, so the view
@@ -25,11 +26,10 @@ public:
 
     // `entries` oldest first, one log, as HistoryView::Select gives them.
     void SetEntries(const std::vector<HistoryEntry>& entries);
-    // The same without a copy: the model keeps the entries shared (the window's selection,
-    // several megabytes at the 4 MiB bound).
-    void SetEntries(std::shared_ptr<const std::vector<HistoryEntry>> entries);
+    // The same without a copy: the model shows the window's selection, kept shared.
+    void SetEntries(std::shared_ptr<const HistoryView::Selection> entries);
     // Row `row` of all the entries, fetched or not.
-    const HistoryEntry& EntryAt(int row) const;
+    HistoryEntry EntryAt(int row) const;
     // The row of the entry of that date among all the entries, or -1. It may lie past
     // rowCount(): FetchTo(row) before it is used as an index.
     int RowOf(const QDate& date) const;
@@ -58,13 +58,13 @@ public:
 private:
     std::size_t Rows() const;
     // Oldest first; the rows run newest first.
-    std::shared_ptr<const std::vector<HistoryEntry>> m_entries =
-        std::make_shared<const std::vector<HistoryEntry>>();
+    std::shared_ptr<const HistoryView::Selection> m_entries =
+        std::make_shared<const HistoryView::Selection>();
     // The rows the view has been told of, newest first.
     std::size_t m_fetched = 0;
     // While SetEntries moves the view from the old rows to these: the first m_newRows rows are
     // these, the rest the old ones from m_oldFrom up to m_oldEnd.
-    std::shared_ptr<const std::vector<HistoryEntry>> m_next;
+    std::shared_ptr<const HistoryView::Selection> m_next;
     std::size_t m_newRows = 0;
     std::size_t m_oldFrom = 0;
     std::size_t m_oldEnd = 0;

@@ -664,10 +664,9 @@ std::vector<std::pair<QString, QString>> frmHistory::StatisticsLines(const LogIn
         HistoryChart::LimitsFor(Star::Live(), {LogSex(), LogMethod()},
                                 m_selection->Empty() ? 0 : m_selection->Entries.back().Height);
     return HistoryReport::StatisticsLines(
-        *m_selection, m_log->Entries, info.Goal,
+        *m_selection, *m_log, info.Goal,
         HistoryReport::LimitsSource(static_cast<int>(LogSex()), LogMethod(), limits.Standard,
-                                    limits.Custom),
-        &m_log->Trend);
+                                    limits.Custom));
 }
 
 ChartPicture frmHistory::ReportChart() const {
@@ -751,7 +750,8 @@ void frmHistory::ShowState(RecordState state) {
 }
 
 void frmHistory::FillLogs() {
-    m_logs = HistoryView::LogNumbers(AllEntries());
+    m_logs = m_entriesInLog ? std::vector<int>{m_log->Log->Log()}
+                            : HistoryView::LogNumbers(m_state.Entries);
     cboLog->clear();
     for (int log : m_logs) cboLog->addItem(LogName(InfoOf(m_info.Logs, log)), log);
     const int chosen = cboLog->findData(m_shownLog);
@@ -763,8 +763,8 @@ void frmHistory::FillLogs() {
     cboLog->setVisible(several);
 }
 
-const std::vector<HistoryEntry>& frmHistory::AllEntries() const {
-    return m_entriesInLog ? m_log->Entries : m_state.Entries;
+std::vector<HistoryEntry> frmHistory::AllEntries() const {
+    return m_entriesInLog ? m_log->Log->Entries() : m_state.Entries;
 }
 
 int frmHistory::ShownLog() const {
@@ -787,7 +787,7 @@ void frmHistory::ShowChoice() {
     }
     if (log != m_cachedLog) {
         if (m_entriesInLog) {
-            m_state.Entries = m_log->Entries;
+            m_state.Entries = m_log->Log->Entries();
             m_entriesInLog = false;
         }
         m_log.reset();
@@ -806,8 +806,8 @@ void frmHistory::ShowChoice() {
     }
     m_selection = range == Range::All
                       ? m_log
-                      : std::make_shared<const HistoryView::Selection>(HistoryView::Select(
-                            m_log->Entries, m_log->Trend, range, dtFrom->date(), dtTo->date()));
+                      : std::make_shared<const HistoryView::Selection>(
+                            HistoryView::Select(*m_log, range, dtFrom->date(), dtTo->date()));
     const auto chosen = m_displayChosen.find(int(range));
     m_display = chosen != m_displayChosen.end()
                     ? chosen->second
@@ -844,7 +844,8 @@ void frmHistory::ShowChoice() {
             value->setText(text);
         } else if (value->objectName() == QLatin1String("lblFuture")) {
             // Dates after today block the one-a-day rule: the count tells a user why.
-            const int future = HistoryChange::FutureCount(AllEntries(), ShownLog(), Today());
+            const HistoryView::LogSeries* shown = m_log->Log.get();
+            const int future = shown ? int(shown->size() - shown->UpperBound(Today())) : 0;
             value->setText(m_selection->Empty() ? QString() : QStringLiteral("%1 筆").arg(future));
         } else {
             value->setText(QString());
@@ -862,8 +863,7 @@ void frmHistory::ShowChoice() {
     // The rows that changed, and the same entry at the top of the view as before.
     const int top = tblEntries->rowAt(0);
     const QDate anchor = top > 0 ? m_model->EntryAt(top).Date : QDate();
-    m_model->SetEntries(
-        std::shared_ptr<const std::vector<HistoryEntry>>(m_selection, &m_selection->Entries));
+    m_model->SetEntries(m_selection);
     if (anchor.isValid()) {
         const int row = m_model->RowOf(anchor);
         m_model->FetchTo(row);
