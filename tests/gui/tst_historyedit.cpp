@@ -490,6 +490,18 @@ void TestHistoryEdit::longTableReachesEveryEntry() {
     QCOMPARE(m_table->currentIndex().row(), kLongDays - 1);
     QVERIFY(m_table->viewport()->rect().contains(m_table->visualRect(m_table->currentIndex())));
 
+    // Page Down from the last rows fetched goes on past them.
+    GuiTest::Control<QComboBox>(m_window.get(), "cboRange")->setCurrentIndex(1);
+    GuiTest::Control<QComboBox>(m_window.get(), "cboRange")->setCurrentIndex(3);
+    QCOMPARE(model->rowCount(), 1000);
+    Select(995, 0);
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(m_table, Qt::Key_PageDown);
+        QCoreApplication::processEvents();
+    }
+    QVERIFY2(m_table->currentIndex().row() > 1000,
+             qPrintable(Cell(m_table->currentIndex().row(), 0)));
+
     // Dragged to the end, the table asks for more rows until the oldest.
     GuiTest::Control<QComboBox>(m_window.get(), "cboRange")->setCurrentIndex(1);
     GuiTest::Control<QComboBox>(m_window.get(), "cboRange")->setCurrentIndex(3);
