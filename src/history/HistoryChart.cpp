@@ -89,6 +89,27 @@ TickChoice ChooseTicks(double low, double high, int most) {
     return c;
 }
 
+namespace {
+
+// The lowest and highest finite values seen: all that fitting the axis asks of them.
+class Extremes {
+public:
+    void Add(double v) {
+        if (!std::isfinite(v)) return;
+        m_low = std::min(m_low, v);
+        m_high = std::max(m_high, v);
+    }
+    void Into(std::vector<double>& values) const {
+        if (m_high >= m_low) values = {m_low, m_high};
+    }
+
+private:
+    double m_low = std::numeric_limits<double>::infinity();
+    double m_high = -std::numeric_limits<double>::infinity();
+};
+
+}  // namespace
+
 Span FitSpan(const std::vector<double>& values, const std::vector<double>& lines) {
     double low = std::numeric_limits<double>::infinity();
     double high = -low;
@@ -128,10 +149,12 @@ Geometry::Geometry(double width, double height, const HistoryView::Selection& s,
       m_from(s.From),
       m_to(s.To) {
     if (s.Empty()) return;
+    Extremes extremes;
+    for (std::size_t i = 0; i < s.Entries.size(); ++i)
+        extremes.Add(static_cast<double>(s.Entries.WeightAt(i)));
+    for (double t : s.Trend) extremes.Add(t);
     std::vector<double> values;
-    values.reserve(s.Entries.size() * 2);
-    for (const HistoryEntry& e : s.Entries) values.push_back(static_cast<double>(e.Weight));
-    values.insert(values.end(), s.Trend.begin(), s.Trend.end());
+    extremes.Into(values);
     std::vector<double> lines;
     if (limits.Shown) lines = {limits.Upper, limits.Lower};
     if (limits.Perfect) lines.push_back(limits.Ideal);
@@ -164,9 +187,13 @@ void Geometry::Fit(const Span& span) {
 }
 
 double Geometry::X(const QDate& date) const {
+    return XOfDay(date.toJulianDay());
+}
+
+double Geometry::XOfDay(qint64 julianDay) const {
     const qint64 span = m_from.daysTo(m_to);
     if (span <= 0) return (m_left + m_right) / 2;
-    const double part = double(m_from.daysTo(date)) / double(span);
+    const double part = double(julianDay - m_from.toJulianDay()) / double(span);
     return m_left + part * (m_right - m_left);
 }
 
@@ -232,66 +259,87 @@ std::vector<Tick> Geometry::WeightTicks() const {
     return ticks;
 }
 
-Reduced Reduce(const std::vector<SeriesPoint>& points, double left, double right) {
-    constexpr float kHalfPixel = float(Twips::kPerPixel) / 2;
-    Reduced r;
+Reducer::Reducer(std::size_t count, double left, double right) : m_left(left) {
     const double across = std::isfinite(right - left) ? std::max(1.0, right - left) : 1.0;
-    const auto columns = static_cast<std::size_t>(std::min(1e6, across / Twips::kPerPixel)) + 1;
-    if (points.size() <= columns) {
+    m_columns = static_cast<std::size_t>(std::min(1e6, across / Twips::kPerPixel)) + 1;
+    m_every = count <= m_columns;
+}
+
+qint64 Reducer::Column(double x) const {
+    const double c = std::floor((x - m_left) / Twips::kPerPixel);
+    return std::isfinite(c) ? qint64(std::clamp(c, -1.0, double(m_columns))) : qint64(-1);
+}
+
+void Reducer::Dot(const Held& h) {
+    m_out.Dots.push_back(h.Index);
+    m_out.DotPoints.push_back({At(h.Point.X), At(h.Point.Y)});
+}
+
+void Reducer::Add(const SeriesPoint& p) {
+    const Held held{p, m_next++};
+    if (m_every) {
         // Every point shows: one polyline per run of joined points.
-        std::vector<CanvasPoint> run;
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            r.Dots.push_back(i);
-            if (!points[i].Joined && run.size() > 1) r.Lines.push_back(std::move(run));
-            if (!points[i].Joined) run.clear();
-            run.push_back({At(points[i].X), At(points[i].Y)});
-        }
-        if (run.size() > 1) r.Lines.push_back(std::move(run));
-        return r;
+        Dot(held);
+        if (!p.Joined && m_line.size() > 1) m_out.Lines.push_back(std::move(m_line));
+        if (!p.Joined) m_line.clear();
+        m_line.push_back({At(p.X), At(p.Y)});
+        return;
     }
-    // A pixel column's first, lowest, highest and last point in the order they came: the
-    // line then covers every pixel the full line would.
-    const auto column = [&](double x) {
-        const double c = std::floor((x - left) / Twips::kPerPixel);
-        return std::isfinite(c) ? qint64(std::clamp(c, -1.0, double(columns))) : qint64(-1);
-    };
-    std::vector<CanvasPoint> line;
-    std::size_t begin = 0;
-    while (begin < points.size()) {
-        const qint64 c = column(points[begin].X);
-        std::size_t end = begin + 1;
-        std::size_t low = begin, high = begin;
-        bool joinedInside = false;
-        while (end < points.size() && column(points[end].X) == c) {
-            if (points[end].Y > points[low].Y) low = end;  // y grows downward
-            if (points[end].Y < points[high].Y) high = end;
-            joinedInside = joinedInside || points[end].Joined;
-            ++end;
-        }
-        r.Dots.push_back(high);
-        if (low != high) r.Dots.push_back(low);
-        if (!points[begin].Joined && line.size() > 1) r.Lines.push_back(std::move(line));
-        if (!points[begin].Joined) line.clear();
-        std::size_t order[] = {begin, std::min(low, high), std::max(low, high), end - 1};
-        const std::size_t used = joinedInside ? 4 : 1;
-        for (std::size_t k = 0; k < used; ++k) {
-            const CanvasPoint p{At(points[order[k]].X), At(points[order[k]].Y)};
-            // A point within half a pixel of the one before adds nothing but cost.
-            if (line.empty() || std::fabs(line.back().X - p.X) >= kHalfPixel ||
-                std::fabs(line.back().Y - p.Y) >= kHalfPixel) {
-                line.push_back(p);
-            }
-        }
-        // Not joined inside: the column's line starts again at its last point.
-        if (!joinedInside && end - 1 != begin) {
-            if (line.size() > 1) r.Lines.push_back(std::move(line));
-            line.clear();
-            line.push_back({At(points[end - 1].X), At(points[end - 1].Y)});
-        }
-        begin = end;
+    const qint64 c = Column(p.X);
+    if (m_open && c == m_column) {
+        if (p.Y > m_low.Point.Y) m_low = held;  // y grows downward
+        if (p.Y < m_high.Point.Y) m_high = held;
+        m_joinedInside = m_joinedInside || p.Joined;
+        m_last = held;
+        return;
     }
-    if (line.size() > 1) r.Lines.push_back(std::move(line));
-    return r;
+    if (m_open) Flush();
+    m_open = true;
+    m_column = c;
+    m_begin = m_low = m_high = m_last = held;
+    m_joinedInside = false;
+}
+
+// A pixel column's first, lowest, highest and last point in the order they came: the line
+// then covers every pixel the full line would.
+void Reducer::Flush() {
+    constexpr float kHalfPixel = float(Twips::kPerPixel) / 2;
+    Dot(m_high);
+    if (m_low.Index != m_high.Index) Dot(m_low);
+    if (!m_begin.Point.Joined && m_line.size() > 1) m_out.Lines.push_back(std::move(m_line));
+    if (!m_begin.Point.Joined) m_line.clear();
+    const bool lowFirst = m_low.Index < m_high.Index;
+    const Held* order[] = {&m_begin, lowFirst ? &m_low : &m_high, lowFirst ? &m_high : &m_low,
+                           &m_last};
+    const std::size_t used = m_joinedInside ? 4 : 1;
+    for (std::size_t k = 0; k < used; ++k) {
+        const CanvasPoint p{At(order[k]->Point.X), At(order[k]->Point.Y)};
+        // A point within half a pixel of the one before adds nothing but cost.
+        if (m_line.empty() || std::fabs(m_line.back().X - p.X) >= kHalfPixel ||
+            std::fabs(m_line.back().Y - p.Y) >= kHalfPixel) {
+            m_line.push_back(p);
+        }
+    }
+    // Not joined inside: the column's line starts again at its last point.
+    if (!m_joinedInside && m_last.Index != m_begin.Index) {
+        if (m_line.size() > 1) m_out.Lines.push_back(std::move(m_line));
+        m_line.clear();
+        m_line.push_back({At(m_last.Point.X), At(m_last.Point.Y)});
+    }
+}
+
+Reduced Reducer::Finish() {
+    if (m_open) Flush();
+    m_open = false;
+    if (m_line.size() > 1) m_out.Lines.push_back(std::move(m_line));
+    m_line.clear();
+    return std::move(m_out);
+}
+
+Reduced Reduce(const std::vector<SeriesPoint>& points, double left, double right) {
+    Reducer reducer(points.size(), left, right);
+    for (const SeriesPoint& p : points) reducer.Add(p);
+    return reducer.Finish();
 }
 
 // The relative luminance of sRGB, as contrast ratios are measured.
@@ -397,13 +445,6 @@ void DrawLevels(Canvas& canvas, const Geometry& g, std::vector<Level> levels, do
         DrawLevel(canvas, g, l.Weight, l.Color, l.Name, l.Dashed, width, labels);
 }
 
-std::vector<CanvasPoint> DotsOf(const std::vector<SeriesPoint>& points, const Reduced& r) {
-    std::vector<CanvasPoint> dots;
-    dots.reserve(r.Dots.size());
-    for (std::size_t i : r.Dots) dots.push_back({At(points[i].X), At(points[i].Y)});
-    return dots;
-}
-
 }  // namespace
 
 void Draw(Canvas& canvas, double width, double height, const HistoryView::Selection& s,
@@ -424,15 +465,19 @@ void Draw(Canvas& canvas, double width, double height, const HistoryView::Select
         HistoryView::Averages(s.Entries, view.Display);
     const bool daily = view.Display == Display::Daily;
 
-    // What is drawn decides the axis.
+    // What is drawn decides the axis: only its lowest and highest values count.
     std::vector<double> values;
-    values.reserve(s.Entries.size() * 2);
+    Extremes extremes;
     if (daily) {
-        for (const HistoryEntry& e : s.Entries) values.push_back(static_cast<double>(e.Weight));
+        for (std::size_t i = 0; i < s.Entries.size(); ++i)
+            extremes.Add(static_cast<double>(s.Entries.WeightAt(i)));
     } else {
-        for (const HistoryView::Average& a : averages) values.push_back(a.Weight);
+        for (const HistoryView::Average& a : averages) extremes.Add(a.Weight);
     }
-    if (view.Trend) values.insert(values.end(), s.Trend.begin(), s.Trend.end());
+    if (view.Trend) {
+        for (double t : s.Trend) extremes.Add(t);
+    }
+    extremes.Into(values);
     std::vector<double> lines;
     if (limits.Shown) lines = {limits.Upper, limits.Lower};
     if (limits.Perfect) lines.push_back(limits.Ideal);
@@ -480,49 +525,52 @@ void Draw(Canvas& canvas, double width, double height, const HistoryView::Select
 
     // The points: single days, or the averages at their periods' middle. Lines join only
     // successive days or periods: a day without an entry stays a gap.
-    std::vector<SeriesPoint> points;
-    std::vector<float> pointWeights;  // for the rings
+    Reducer dotsReducer(daily ? s.Entries.size() : averages.size(), g.Left(), g.Right());
     if (daily) {
-        points.reserve(s.Entries.size());
         for (std::size_t i = 0; i < s.Entries.size(); ++i) {
-            const HistoryEntry& e = s.Entries[i];
-            const bool joined = i > 0 && s.Entries[i - 1].Date.daysTo(e.Date) == 1;
-            points.push_back({g.X(e.Date), g.Y(static_cast<double>(e.Weight)), joined});
-            pointWeights.push_back(e.Weight);
+            const qint64 day = s.Entries.DayAt(i);
+            const bool joined = i > 0 && day - s.Entries.DayAt(i - 1) == 1;
+            dotsReducer.Add(
+                {g.XOfDay(day), g.Y(static_cast<double>(s.Entries.WeightAt(i))), joined});
         }
     } else {
         for (std::size_t i = 0; i < averages.size(); ++i) {
             const HistoryView::Average& a = averages[i];
             const bool joined = i > 0 && averages[i - 1].To.addDays(1) == a.From;
-            points.push_back({g.X(a.Mid), g.Y(a.Weight), joined});
-            pointWeights.push_back(Rounding::ToSingle(a.Weight));
+            dotsReducer.Add({g.X(a.Mid), g.Y(a.Weight), joined});
         }
     }
-    const Reduced reduced = Reduce(points, g.Left(), g.Right());
+    const Reduced reduced = dotsReducer.Finish();
+    // The weight a ring is decided by, as the log holds it.
+    const auto pointWeight = [&](std::size_t i) {
+        return daily ? s.Entries.WeightAt(i) : Rounding::ToSingle(averages[i].Weight);
+    };
     if (Star::IsOn(settings.LinkAllPoint)) {
         const Rgb color = ChartStyle::LinkColor(settings);
         for (const auto& run : reduced.Lines) canvas.DrawPolyline(run, color, 15);
     }
-    canvas.DrawDots(DotsOf(points, reduced), ChartStyle::kDotRadius, DotOutline(settings));
+    canvas.DrawDots(reduced.DotPoints, ChartStyle::kDotRadius, DotOutline(settings));
     if (Star::IsOn(settings.MarkOutPoint)) {
-        for (std::size_t i : reduced.Dots) {
-            if (!limits.Out(pointWeights[i])) continue;
-            canvas.DrawCircle(At(points[i].X), At(points[i].Y), ChartStyle::kRingRadius, kRed,
-                              false);
+        for (std::size_t k = 0; k < reduced.Dots.size(); ++k) {
+            if (!limits.Out(pointWeight(reduced.Dots[k]))) continue;
+            canvas.DrawCircle(reduced.DotPoints[k].X, reduced.DotPoints[k].Y,
+                              ChartStyle::kRingRadius, kRed, false);
         }
     }
 
     // The trend last, over the dots, so that it stays visible in a cloud of years. It runs
     // on across gaps and starts again after a long pause.
     if (view.Trend) {
-        std::vector<SeriesPoint> trend;
-        trend.reserve(s.Entries.size());
-        for (std::size_t i = 0; i < s.Entries.size(); ++i) {
+        Reducer trendReducer(s.Entries.size(), g.Left(), g.Right());
+        auto value = s.Trend.begin();
+        for (std::size_t i = 0; i < s.Entries.size(); ++i, ++value) {
+            const qint64 day = s.Entries.DayAt(i);
+            // A longer pause starts the trend again: no line across it.
             const bool joined =
-                i > 0 && !HistoryView::TrendRestarts(s.Entries[i - 1].Date, s.Entries[i].Date);
-            trend.push_back({g.X(s.Entries[i].Date), g.Y(s.Trend[i]), joined});
+                i > 0 && day - s.Entries.DayAt(i - 1) <= HistoryView::kTrendRestartDays;
+            trendReducer.Add({g.XOfDay(day), g.Y(*value), joined});
         }
-        const Reduced line = Reduce(trend, g.Left(), g.Right());
+        const Reduced line = trendReducer.Finish();
         const Rgb color = TrendColor(settings);
         for (const auto& run : line.Lines) canvas.DrawPolyline(run, color, kTrendWidth);
     }

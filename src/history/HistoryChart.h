@@ -61,6 +61,7 @@ public:
              const Limits& limits);
     Geometry(double width, double height, const QDate& from, const QDate& to, const Span& span);
     double X(const QDate& date) const;
+    double XOfDay(qint64 julianDay) const;
     double Y(double weight) const;
     double Left() const { return m_left; }
     double Right() const { return m_right; }
@@ -90,9 +91,39 @@ struct SeriesPoint {
 // highest and last point, so the cost follows the pixels, not the entries.
 struct Reduced {
     std::vector<std::vector<CanvasPoint>> Lines;
-    std::vector<std::size_t> Dots;  // indexes into the series
+    std::vector<std::size_t> Dots;       // indexes into the series
+    std::vector<CanvasPoint> DotPoints;  // where each of Dots lies
 };
 Reduced Reduce(const std::vector<SeriesPoint>& points, double left, double right);
+
+// The same, point by point as a series is walked, so that no series of points is held:
+// `count` points come, the i-th through the i-th Add.
+class Reducer {
+public:
+    Reducer(std::size_t count, double left, double right);
+    void Add(const SeriesPoint& point);
+    Reduced Finish();
+
+private:
+    struct Held {
+        SeriesPoint Point;
+        std::size_t Index = 0;
+    };
+    qint64 Column(double x) const;
+    void Dot(const Held& h);
+    void Flush();
+
+    Reduced m_out;
+    double m_left;
+    std::size_t m_columns;
+    bool m_every;  // no more points than columns: each shows
+    std::size_t m_next = 0;
+    std::vector<CanvasPoint> m_line;
+    bool m_open = false;  // a column is being gathered
+    qint64 m_column = 0;
+    Held m_begin, m_low, m_high, m_last;
+    bool m_joinedInside = false;
+};
 
 // What the window asks of the chart beyond the selection.
 struct View {

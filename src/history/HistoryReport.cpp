@@ -26,12 +26,13 @@ QString ChartTitle(const QString& name, const QString& range) {
     return name + QStringLiteral("　") + range;
 }
 
-std::vector<std::pair<QString, QString>> StatisticsLines(
-    const HistoryView::Selection& selection, const std::vector<HistoryEntry>& logEntries,
-    std::optional<double> goal, const QString& limitsSource, const std::vector<double>* trend) {
+std::vector<std::pair<QString, QString>> StatisticsLines(const HistoryView::Selection& selection,
+                                                         const HistoryView::Selection& whole,
+                                                         std::optional<double> goal,
+                                                         const QString& limitsSource) {
     auto lines = HistoryView::FigureLines(HistoryView::FiguresOf(selection));
     if (lines.empty()) return lines;
-    const auto outlook = HistoryView::OutlookLines(HistoryView::OutlookOf(logEntries, goal, trend));
+    const auto outlook = HistoryView::OutlookLines(HistoryView::OutlookOf(whole, goal));
     lines.insert(lines.end(), outlook.begin(), outlook.end());
     lines.emplace_back(QStringLiteral("界限依據"), limitsSource);
     return lines;
@@ -52,9 +53,10 @@ Content Build(const QString& name, const HistoryView::Selection& s, HistoryView:
         c.Header = {QStringLiteral("日期"), QStringLiteral("身高（公分）"),
                     QStringLiteral("體重（公斤）")};
         c.Rows.reserve(s.Entries.size());
-        for (auto e = s.Entries.rbegin(); e != s.Entries.rend(); ++e) {
-            c.Rows.push_back({HistoryView::DateText(e->Date), NumberText::DoubleText(e->Height),
-                              NumberText::SingleText(e->Weight)});
+        for (std::size_t i = s.Entries.size(); i-- > 0;) {
+            const HistoryEntry e = s.Entries[i];
+            c.Rows.push_back({HistoryView::DateText(e.Date), NumberText::DoubleText(e.Height),
+                              NumberText::SingleText(e.Weight)});
         }
         return c;
     }

@@ -37,10 +37,10 @@ QString ChartTitle(const QString& name, const QString& range);
 
 // 統計 as the window shows it and the report prints it: the range's figures, then the
 // outlook of the whole log (每週變化, the goal's lines, BMI), then where the limits come from.
-std::vector<std::pair<QString, QString>> StatisticsLines(
-    const HistoryView::Selection& selection, const std::vector<HistoryEntry>& logEntries,
-    std::optional<double> goal, const QString& limitsSource,
-    const std::vector<double>* trend = nullptr);
+std::vector<std::pair<QString, QString>> StatisticsLines(const HistoryView::Selection& selection,
+                                                         const HistoryView::Selection& whole,
+                                                         std::optional<double> goal,
+                                                         const QString& limitsSource);
 
 // Everything but the chart.
 Content Build(const QString& name, const HistoryView::Selection& selection,

@@ -10,8 +10,6 @@ namespace HistoryView {
 
 namespace {
 
-constexpr double kTrendFactor = 0.1;
-
 QString Iso(const QDate& date) {
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
@@ -32,9 +30,13 @@ QString RangeSaid(Range range) {
 
 std::vector<int> LogNumbers(const std::vector<HistoryEntry>& entries) {
     std::vector<int> logs;
-    for (const HistoryEntry& e : entries) logs.push_back(e.Log);
+    // A log's entries mostly come together: one number a run, and no room kept after.
+    for (const HistoryEntry& e : entries) {
+        if (logs.empty() || logs.back() != e.Log) logs.push_back(e.Log);
+    }
     std::sort(logs.begin(), logs.end());
     logs.erase(std::unique(logs.begin(), logs.end()), logs.end());
+    logs.shrink_to_fit();
     return logs;
 }
 
@@ -62,23 +64,8 @@ std::vector<double> Trend(const std::vector<HistoryEntry>& logEntries) {
     double previous = 0;
     QDate last;
     for (const HistoryEntry& e : logEntries) {
-        const double w = static_cast<double>(e.Weight);
-        const qint64 days = trend.empty() ? 0 : last.daysTo(e.Date);
-        if (trend.empty() || days > kTrendRestartDays) {
-            previous = w;
-        } else {
-            // 1 - 0.9 is 0.09999999999999998 in double; a day's step stays the tenth it was.
-            double factor = kTrendFactor;
-            if (days != 1) {
-                double keep = 1;
-                for (qint64 i = 0; i < days; ++i) keep = keep * 0.9;  // days <= 60: bounded
-                factor = 1 - keep;
-            }
-            // One operation at a time, in the written order.
-            const double difference = w - previous;
-            const double move = factor * difference;
-            previous = previous + move;
-        }
+        previous =
+            TrendStep(previous, trend.empty() ? 0 : last.daysTo(e.Date), e.Weight, trend.empty());
         last = e.Date;
         trend.push_back(previous);
     }
@@ -100,46 +87,47 @@ std::optional<QDate> RangeStart(const QDate& newest, Range range) {
     return std::nullopt;
 }
 
-Selection Whole(std::vector<HistoryEntry> logEntries) {
+Selection Whole(std::shared_ptr<const LogSeries> log) {
     Selection s;
-    s.Trend = Trend(logEntries);
-    s.Entries = std::move(logEntries);
-    if (!s.Entries.empty()) {
-        s.From = s.Entries.front().Date;
-        s.To = s.Entries.back().Date;
+    if (!log) return s;
+    s.Entries = EntrySpan(log.get(), 0, log->size());
+    s.Trend = TrendSpan(log.get(), 0, log->size());
+    if (!log->empty()) {
+        s.From = log->Date(0);
+        s.To = log->Date(log->size() - 1);
     }
+    s.Log = std::move(log);
     return s;
 }
 
-Selection Select(const std::vector<HistoryEntry>& logEntries, Range range, QDate from, QDate to) {
-    return Select(logEntries, Trend(logEntries), range, from, to);
+Selection Whole(const std::vector<HistoryEntry>& logEntries) {
+    return Whole(std::make_shared<const LogSeries>(logEntries));
 }
 
-Selection Select(const std::vector<HistoryEntry>& logEntries, const std::vector<double>& trend,
-                 Range range, QDate from, QDate to) {
+Selection Select(const std::vector<HistoryEntry>& logEntries, Range range, QDate from, QDate to) {
+    return Select(Whole(logEntries), range, from, to);
+}
+
+Selection Select(const Selection& whole, Range range, QDate from, QDate to) {
     Selection s;
-    if (logEntries.empty() || trend.size() != logEntries.size()) return s;
+    s.Log = whole.Log;
+    const LogSeries* log = whole.Log.get();
+    if (!log || log->empty()) return s;
     if (range == Range::Custom && from.isValid() && to.isValid()) {
         if (to < from) std::swap(from, to);
         s.From = from;
         s.To = to;
     } else {
-        s.To = logEntries.back().Date;
+        s.To = log->Date(log->size() - 1);
         const std::optional<QDate> start = RangeStart(s.To, range);
-        s.From = start ? *start : logEntries.front().Date;
+        s.From = start ? *start : log->Date(0);
     }
     // From the first entry on the range's first day: the log is in date order.
-    const auto first =
-        std::lower_bound(logEntries.begin(), logEntries.end(), s.From,
-                         [](const HistoryEntry& e, const QDate& d) { return e.Date < d; });
-    const auto last =
-        std::upper_bound(first, logEntries.end(), s.To,
-                         [](const QDate& d, const HistoryEntry& e) { return d < e.Date; });
-    const auto begin = first - logEntries.begin();
-    const auto end = last - logEntries.begin();
+    const std::size_t begin = log->LowerBound(s.From);
+    const std::size_t end = std::max(begin, log->UpperBound(s.To));
     if (begin < end) {
-        s.Entries.assign(first, last);
-        s.Trend.assign(trend.begin() + begin, trend.begin() + end);
+        s.Entries = EntrySpan(log, begin, end);
+        s.Trend = TrendSpan(log, begin, end);
     }
     return s;
 }
@@ -156,9 +144,8 @@ QDate PeriodEnd(const QDate& start, Display display) {
     return start.addMonths(1).addDays(-1);
 }
 
-}  // namespace
-
-std::vector<Average> Averages(const std::vector<HistoryEntry>& entries, Display display) {
+template <typename Entries>
+std::vector<Average> AveragesOf(const Entries& entries, Display display) {
     std::vector<Average> out;
     if (display == Display::Daily) return out;
     double sum = 0;
@@ -179,6 +166,16 @@ std::vector<Average> Averages(const std::vector<HistoryEntry>& entries, Display 
     }
     if (!out.empty()) out.back().Weight = sum / out.back().Count;
     return out;
+}
+
+}  // namespace
+
+std::vector<Average> Averages(const std::vector<HistoryEntry>& entries, Display display) {
+    return AveragesOf(entries, display);
+}
+
+std::vector<Average> Averages(const EntrySpan& entries, Display display) {
+    return AveragesOf(entries, display);
 }
 
 Display DefaultDisplay(Range range, std::size_t count) {
@@ -206,28 +203,29 @@ double Bmi(double weight, double heightCm) {
     return weight / square;
 }
 
-Outlook OutlookOf(const std::vector<HistoryEntry>& log, std::optional<double> goal,
-                  const std::vector<double>* given) {
+Outlook OutlookOf(const std::vector<HistoryEntry>& logEntries, std::optional<double> goal) {
+    return OutlookOf(Whole(logEntries), goal);
+}
+
+Outlook OutlookOf(const Selection& whole, std::optional<double> goal) {
     Outlook o;
+    const EntrySpan& log = whole.Entries;
     if (log.empty()) return o;
-    const std::vector<double> own =
-        given && given->size() == log.size() ? std::vector<double>() : Trend(log);
-    const std::vector<double>& trend = own.empty() ? *given : own;
-    const HistoryEntry& newest = log.back();
-    const double now = trend.back();
+    const HistoryEntry newest = log.back();
+    const double now = whole.Trend.back();
 
     // The base: the trend as it stood kRateDays before the newest entry (it stands still
     // between entries), or where it last started if that is later.
     const QDate back = newest.Date.addDays(-kRateDays);
     std::size_t base = log.size() - 1;
-    while (base > 0 && !TrendRestarts(log[base - 1].Date, log[base].Date) &&
-           log[base].Date > back) {
+    while (base > 0 && !TrendRestarts(log.DateAt(base - 1), log.DateAt(base)) &&
+           log.DateAt(base) > back) {
         --base;
     }
-    const qint64 covered = std::min<qint64>(log[base].Date.daysTo(newest.Date), kRateDays);
+    const qint64 covered = std::min<qint64>(log.DateAt(base).daysTo(newest.Date), kRateDays);
     if (covered >= kRateMinDays) {
         o.HasRate = true;
-        const double change = now - trend[base];
+        const double change = now - whole.Trend[base];
         const double daily = change / double(covered);
         o.WeeklyRate = daily * 7;
     }
@@ -351,15 +349,28 @@ std::vector<std::pair<QString, QString>> FigureLines(const Figures& f) {
     };
 }
 
-QString Tsv(const std::vector<HistoryEntry>& entries, const std::vector<int>& rows) {
+namespace {
+
+template <typename Entries>
+QString TsvOf(const Entries& entries, const std::vector<int>& rows) {
     QString out;
     for (int row : rows) {
         if (row < 0 || row >= static_cast<int>(entries.size())) continue;
-        const HistoryEntry& e = entries[static_cast<std::size_t>(row)];
+        const HistoryEntry e = entries[static_cast<std::size_t>(row)];
         out += Iso(e.Date) + QLatin1Char('\t') + NumberText::DoubleText(e.Height) +
                QLatin1Char('\t') + NumberText::SingleText(e.Weight) + QLatin1Char('\n');
     }
     return out;
+}
+
+}  // namespace
+
+QString Tsv(const std::vector<HistoryEntry>& entries, const std::vector<int>& rows) {
+    return TsvOf(entries, rows);
+}
+
+QString Tsv(const EntrySpan& entries, const std::vector<int>& rows) {
+    return TsvOf(entries, rows);
 }
 
 QString RangeName(Range range) {

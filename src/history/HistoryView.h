@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include "history/HistoryFile.h"
+#include "history/LogSeries.h"
 
 // What the history window shows of one log: the trend, the range, its figures and its rows.
 namespace HistoryView {
@@ -23,8 +25,6 @@ std::vector<int> LogNumbers(const std::vector<HistoryEntry>& entries);
 // The entries of one log, oldest first.
 std::vector<HistoryEntry> LogEntries(const std::vector<HistoryEntry>& entries, int log);
 
-// A longer pause than this starts the trend again at the next weight.
-inline constexpr int kTrendRestartDays = 60;
 // True when the entry after `previous` on `next` starts the trend again.
 bool TrendRestarts(const QDate& previous, const QDate& next);
 
@@ -38,24 +38,25 @@ std::vector<double> Trend(const std::vector<HistoryEntry>& logEntries);
 std::optional<QDate> RangeStart(const QDate& newest, Range range);
 
 // One log seen through a range, oldest first; the trend values are those of the whole log,
-// so a range does not start the trend afresh at its first entry.
+// so a range does not start the trend afresh at its first entry. A selection is a view of its
+// log's series: every range of a log shares the one series, whatever its length.
 struct Selection {
-    std::vector<HistoryEntry> Entries;
-    std::vector<double> Trend;
+    std::shared_ptr<const LogSeries> Log;  // holds what the spans read
+    EntrySpan Entries;
+    TrendSpan Trend;
     QDate From;  // the axis: the range's first day (the first entry's for "全部")
     QDate To;    // the newest entry's day, at the right edge
     bool Empty() const { return Entries.empty(); }
 };
-// The whole log as "全部" shows it (what Select gives for Range::All), taking the entries over
-// rather than copying them: the window keeps it and shows it as it is for 全部.
-Selection Whole(std::vector<HistoryEntry> logEntries);
+// The whole log as "全部" shows it (what Select gives for Range::All).
+Selection Whole(std::shared_ptr<const LogSeries> log);
+Selection Whole(const std::vector<HistoryEntry>& logEntries);
 
 // `from` and `to` are the days of Range::Custom, both included; the other ranges ignore them.
 Selection Select(const std::vector<HistoryEntry>& logEntries, Range range, QDate from = {},
                  QDate to = {});
-// The same with the log's trend worked out already, as the window keeps it between choices.
-Selection Select(const std::vector<HistoryEntry>& logEntries, const std::vector<double>& trend,
-                 Range range, QDate from = {}, QDate to = {});
+// A range of the log that `whole` shows, sharing its series.
+Selection Select(const Selection& whole, Range range, QDate from = {}, QDate to = {});
 
 // One calendar week or month of a selection: the mean of its widened weights.
 struct Average {
@@ -68,6 +69,7 @@ struct Average {
 };
 // Oldest first; periods without an entry are left out. Display::Daily gives none.
 std::vector<Average> Averages(const std::vector<HistoryEntry>& entries, Display display);
+std::vector<Average> Averages(const EntrySpan& entries, Display display);
 // The display a range starts on: long ranges start on averages, which read better than a
 // cloud of dots.
 Display DefaultDisplay(Range range, std::size_t count);
@@ -99,9 +101,9 @@ inline constexpr int kRateDays = 28;
 inline constexpr int kRateMinDays = 7;
 // A goal further away than this is not given a date.
 inline constexpr int kReachMaxDays = 36525;
-// `trend`, when given, is Trend(logEntries).
-Outlook OutlookOf(const std::vector<HistoryEntry>& logEntries, std::optional<double> goal,
-                  const std::vector<double>* trend = nullptr);
+Outlook OutlookOf(const std::vector<HistoryEntry>& logEntries, std::optional<double> goal);
+// The same for the log that `whole` shows whole.
+Outlook OutlookOf(const Selection& whole, std::optional<double> goal);
 // The BMI for a weight in kilograms and a height in centimetres; 0 for no height.
 double Bmi(double weight, double heightCm);
 
@@ -119,6 +121,7 @@ std::vector<std::pair<QString, QString>> OutlookLines(const Outlook& outlook);
 // The rows as text for a spreadsheet: one line per entry "date<TAB>height<TAB>weight", LF
 // ended, in the numbers' log form; `rows` index the selection's entries.
 QString Tsv(const std::vector<HistoryEntry>& entries, const std::vector<int>& rows);
+QString Tsv(const EntrySpan& entries, const std::vector<int>& rows);
 
 // What the chart shows, in words, for screen readers.
 QString Describe(const Selection& selection, Range range, bool trendShown);

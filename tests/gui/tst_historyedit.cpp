@@ -2,6 +2,8 @@
 // The history window's table changes the record through its keys: F2, Enter, Delete, Insert,
 // Ctrl+Z and Ctrl+Y, with both files checked after each step.
 #include <QAction>
+#include <QClipboard>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,9 +22,9 @@ namespace {
 const QDate kToday(2027, 1, 3);
 
 // Log 1 of 60 daily entries up to today, today's a 26.2 typo; a son's log 2 of one day.
-void WriteRecord() {
+void WriteRecord(int days = 60) {
     std::vector<HistoryEntry> entries;
-    for (int d = 59; d >= 0; --d) {
+    for (int d = days - 1; d >= 0; --d) {
         entries.push_back({kToday.addDays(-d), 170, d == 0 ? 26.2f : 62.0f + float(d % 4) / 4, 1});
     }
     entries.push_back({QDate(2026, 12, 20), 150, 45, 2});
@@ -61,8 +63,18 @@ private slots:
     void futureEntriesMarked();
     void moveToAnotherLog();
     void unreadableHistoryOffersNoChanges();
+    void longTableReachesEveryEntry();
+    void longTableChangesPastTheFetchedRows();
 
 private:
+    // 2,500 days under 全部: more than the table fetches at first.
+    void ShowLong() {
+        WriteRecord(kLongDays);
+        m_window->Reload();
+        GuiTest::Control<QComboBox>(m_window.get(), "cboRange")->setCurrentIndex(1);
+        GuiTest::Control<QComboBox>(m_window.get(), "cboRange")->setCurrentIndex(3);  // 全部
+    }
+    static constexpr int kLongDays = 2500;
     QString Cell(int row, int column) const {
         return m_table->model()->index(row, column).data().toString();
     }
@@ -444,6 +456,109 @@ void TestHistoryEdit::unreadableHistoryOffersNoChanges() {
     QTest::keyClick(m_table, Qt::Key_Delete);
     QCOMPARE(m_asked, 0);
     QVERIFY(Files() == before);
+}
+
+// The table fetches its rows as it is scrolled; what reaches every row or the oldest one
+// still does: Ctrl+A with Ctrl+C, Ctrl+End, a scroll to the end.
+void TestHistoryEdit::longTableReachesEveryEntry() {
+    ShowLong();
+    const auto* model = m_table->model();
+    QCOMPARE(model->rowCount(), 1000);
+    QCOMPARE(Cell(0, 0), QStringLiteral("2027/01/03"));
+    // A screen reader hears every entry counted, not only the rows fetched.
+    QCOMPARE(m_table->accessibleDescription(), QStringLiteral("共 2500 筆"));
+    const QString oldest = kToday.addDays(1 - kLongDays).toString(QStringLiteral("yyyy/MM/dd"));
+
+    m_table->setFocus();
+    QTest::keyClick(m_table, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_table, Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QGuiApplication::clipboard()->text();
+    QCOMPARE(copied.count(QLatin1Char('\n')), kLongDays);
+    QVERIFY(copied.startsWith(QStringLiteral("2027-01-03\t170\t26.2\n")));
+    QVERIFY(copied.endsWith(QString(oldest).replace(QLatin1Char('/'), QLatin1Char('-')) +
+                            QStringLiteral("\t170\t62.75\n")));
+
+    // Another range and back: the first rows only, again.
+    GuiTest::Control<QComboBox>(m_window.get(), "cboRange")->setCurrentIndex(1);
+    QCOMPARE(model->rowCount(), 90);
+    QCOMPARE(m_table->accessibleDescription(), QStringLiteral("共 90 筆"));
+    GuiTest::Control<QComboBox>(m_window.get(), "cboRange")->setCurrentIndex(3);
+    QCOMPARE(model->rowCount(), 1000);
+    Select(0, 0);
+    QTest::keyClick(m_table, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(Cell(m_table->currentIndex().row(), 0), oldest);
+    QCOMPARE(m_table->currentIndex().row(), kLongDays - 1);
+    QVERIFY(m_table->viewport()->rect().contains(m_table->visualRect(m_table->currentIndex())));
+
+    // Page Down from the last rows fetched goes on past them.
+    GuiTest::Control<QComboBox>(m_window.get(), "cboRange")->setCurrentIndex(1);
+    GuiTest::Control<QComboBox>(m_window.get(), "cboRange")->setCurrentIndex(3);
+    QCOMPARE(model->rowCount(), 1000);
+    Select(995, 0);
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(m_table, Qt::Key_PageDown);
+        QCoreApplication::processEvents();
+    }
+    QVERIFY2(m_table->currentIndex().row() > 1000,
+             qPrintable(Cell(m_table->currentIndex().row(), 0)));
+
+    // Dragged to the end, the table asks for more rows until the oldest.
+    GuiTest::Control<QComboBox>(m_window.get(), "cboRange")->setCurrentIndex(1);
+    GuiTest::Control<QComboBox>(m_window.get(), "cboRange")->setCurrentIndex(3);
+    QCOMPARE(model->rowCount(), 1000);
+    QScrollBar* bar = m_table->verticalScrollBar();
+    for (int i = 0; i < 5 && model->rowCount() < kLongDays; ++i) {
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();  // the view lays the new rows out
+    }
+    QCOMPARE(model->rowCount(), kLongDays);
+    QCOMPARE(Cell(kLongDays - 1, 0), oldest);
+}
+
+// A delete of the last row fetched makes the next one current, and an added day older than
+// every fetched row is selected in view.
+void TestHistoryEdit::longTableChangesPastTheFetchedRows() {
+    ShowLong();
+    QCOMPARE(m_table->model()->rowCount(), 1000);
+    // Scrolled to the end once: one more batch.
+    m_table->setFocus();
+    m_table->scrollToBottom();
+    QCOMPARE(m_table->model()->rowCount(), 2000);
+    // Made current without a scroll to it, which would fetch more.
+    m_table->setAutoScroll(false);
+    m_table->scrollToTop();
+    m_table->selectionModel()->setCurrentIndex(
+        m_table->model()->index(1999, 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const QDate last = kToday.addDays(-1999);
+    QCOMPARE(Cell(1999, 0), last.toString(QStringLiteral("yyyy/MM/dd")));
+    QCOMPARE(m_table->model()->rowCount(), 2000);
+    QTest::keyClick(m_table, Qt::Key_Delete);
+    QCOMPARE(m_asked, 1);
+    QVERIFY(!TestFiles::ReadFile(kHistoryFile)
+                 .contains(last.toString(QStringLiteral("yyyy-MM-dd,")).toLatin1()));
+    QCOMPARE(m_table->currentIndex().row(), 1999);
+    QCOMPARE(Cell(1999, 0), kToday.addDays(-2000).toString(QStringLiteral("yyyy/MM/dd")));
+    QCOMPARE(m_table->selectionModel()->selectedRows().size(), 1);
+
+    const QDate added = kToday.addDays(-kLongDays - 10);
+    GuiTest::OnNextModal([&](QWidget* modal) {
+        modal->findChild<QLineEdit*>(QStringLiteral("txtAddDate"))
+            ->setText(added.toString(QStringLiteral("yyyy/MM/dd")));
+        auto* weight = modal->findChild<QLineEdit*>(QStringLiteral("txtAddWeight"));
+        QTest::keyClicks(weight, "64");
+        QTest::keyClick(weight, Qt::Key_Return);
+    });
+    Select(0, 0);
+    QTest::keyClick(m_table, Qt::Key_Insert);
+    QVERIFY(
+        TestFiles::ReadFile(kHistoryFile)
+            .contains(added.toString(QStringLiteral("yyyy-MM-dd")).toLatin1() + ",170,64,1\r\n"));
+    const QModelIndex current = m_table->currentIndex();
+    QCOMPARE(current.row(), kLongDays - 1);  // one deleted, one added
+    QCOMPARE(Cell(current.row(), 0), added.toString(QStringLiteral("yyyy/MM/dd")));
+    QCOMPARE(Cell(current.row(), 2), QStringLiteral("64"));
+    QVERIFY(m_table->viewport()->rect().intersects(m_table->visualRect(current)));
 }
 
 VX_GUI_TEST_MAIN(TestHistoryEdit)

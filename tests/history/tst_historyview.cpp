@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <cstring>
+
 #include <QtTest>
 
 #include "chart/CanvasCall.h"
@@ -71,6 +73,8 @@ private slots:
     void logsApart();
     void wholeIsAll_data();
     void wholeIsAll();
+    void seriesKeepsEveryEntry_data();
+    void seriesKeepsEveryEntry();
     void figures_data();
     void figures();
     void figureTexts_data();
@@ -257,7 +261,7 @@ void tst_HistoryView::wholeIsAll_data() {
 }
 
 // The window keeps Whole for 全部 and shows it as it is: it must be what Select gives, and
-// neither it nor a range holds room it does not use (megabytes at the 4 MiB bound).
+// every range shares its series rather than copying entries (megabytes at the 4 MiB bound).
 void tst_HistoryView::wholeIsAll() {
     QFETCH(std::vector<HistoryEntry>, entries);
     QFETCH(int, log);
@@ -272,11 +276,70 @@ void tst_HistoryView::wholeIsAll() {
     for (std::size_t i = 0; i < all.Trend.size(); ++i)
         Exactly(whole.Trend[i], all.Trend[i], "trend");
     for (const Range range : {Range::Days30, Range::Days90, Range::Year, Range::All}) {
-        const Selection s = Select(logEntries, whole.Trend, range);
-        QCOMPARE(s.Entries.capacity(), s.Entries.size());
-        QCOMPARE(s.Trend.capacity(), s.Trend.size());
+        const Selection s = Select(whole, range);
+        const Selection own = Select(logEntries, range);
+        QVERIFY(s.Log == whole.Log);
+        QCOMPARE(s.From, own.From);
+        QCOMPARE(s.To, own.To);
+        QVERIFY(s.Entries == own.Entries);
         QCOMPARE(s.Trend.size(), s.Entries.size());
+        for (std::size_t i = 0; i < s.Trend.size(); ++i)
+            Exactly(s.Trend[i], own.Trend[i], "trend of the range");
     }
+}
+
+void tst_HistoryView::seriesKeepsEveryEntry_data() {
+    QTest::addColumn<std::vector<HistoryEntry>>("log");
+    QTest::newRow("none") << std::vector<HistoryEntry>();
+    QTest::newRow("one") << Daily(3, 3);
+    // Marks every 32 entries: the trend between them is worked out again from the mark.
+    QTest::newRow("daily across marks") << Daily(0, 200);
+    std::vector<HistoryEntry> mixed;
+    const double heights[] = {170, 170.5, -0.0, 0.0, 1e300, 170.5};
+    for (int d = 0, i = 0; d < 900; d += 1 + (i * 7) % 13, ++i) {
+        // Gaps of 1 to 13 days, pauses of more than 60 that restart the trend (one on a
+        // mark), heights that change in runs and back, -0 beside 0 kept apart.
+        const int day = d + (i == 32 ? 70 : 0) + (i > 32 ? 70 : 0) + (i > 90 ? 61 : 0);
+        mixed.push_back(
+            {kStart.addDays(day), heights[(i / 17) % 6], 50.0f + float(i % 37) * 0.3f, 4});
+    }
+    QTest::newRow("gaps, pauses and heights") << mixed;
+    QTest::newRow("far dates") << std::vector<HistoryEntry>{{QDate(1, 1, 1), 150, 40, 2},
+                                                            {QDate(9999, 12, 31), 151, 41, 2}};
+}
+
+// The window holds a log as a series of 8 bytes an entry; every entry, height and trend
+// value must come back exactly as the plain vector and Trend give them.
+void tst_HistoryView::seriesKeepsEveryEntry() {
+    QFETCH(std::vector<HistoryEntry>, log);
+    const LogSeries series(log);
+    QCOMPARE(series.size(), log.size());
+    const std::vector<double> trend = Trend(log);
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        const HistoryEntry e = series.Entry(i);
+        QCOMPARE(e.Date, log[i].Date);
+        QCOMPARE(e.Log, log[i].Log);
+        QCOMPARE(std::memcmp(&e.Height, &log[i].Height, sizeof(double)), 0);
+        QCOMPARE(std::memcmp(&e.Weight, &log[i].Weight, sizeof(float)), 0);
+        Exactly(series.Trend(i), trend[i], "trend from the mark");
+    }
+    QVERIFY(series.Entries() == log);
+    // Walking the trend one entry after the other gives the same values.
+    const Selection whole = Whole(log);
+    std::size_t i = 0;
+    for (double t : whole.Trend) Exactly(t, trend[i++], "trend walked");
+    QCOMPARE(i, log.size());
+    if (!log.empty()) {
+        // A range starting anywhere walks on from its own first entry.
+        const Selection part =
+            Select(whole, Range::Custom, log[log.size() / 2].Date, log.back().Date);
+        std::size_t k = log.size() / 2;
+        for (double t : part.Trend) Exactly(t, trend[k++], "range's trend walked");
+        QCOMPARE(k, log.size());
+    }
+    // 8 bytes an entry, the marks and a few height runs.
+    QVERIFY(series.Bytes() <=
+            log.size() * 8 + (log.size() / 32 + 1) * 8 + 6 * 16 * (log.size() / 17 + 1));
 }
 
 void tst_HistoryView::geometryByCalendar() {

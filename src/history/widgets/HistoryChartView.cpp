@@ -57,9 +57,13 @@ HistoryChartView::HistoryChartView(QWidget* parent) : QWidget(parent) {
     // (megabytes at the 4 MiB bound): they go back once the drag rests, not at each step.
     m_trim.setSingleShot(true);
     m_trim.setInterval(250);
+    connect(&m_trim, &QTimer::timeout, this, [this] {
+        // The screen keeps the chart's pixels; a later paint makes the picture again.
+        m_image = QImage();
 #if defined(__GLIBC__)
-    connect(&m_trim, &QTimer::timeout, this, [] { malloc_trim(0); });
+        malloc_trim(0);
 #endif
+    });
 }
 
 void HistoryChartView::ShowSelection(std::shared_ptr<const HistoryView::Selection> selection,

@@ -107,8 +107,9 @@ int RunReport(const ReportRequest& request, const QDate& today, QString& problem
     const int sex = info.Sex == 1 || info.Sex == 2 ? info.Sex : 2;
     const int method = info.Method >= 0 ? info.Method : 0;
 
+    const HistoryView::Selection whole = HistoryView::Whole(entries);
     const HistoryView::Selection selection =
-        HistoryView::Select(entries, range->Which, range->From, range->To);
+        HistoryView::Select(whole, range->Which, range->From, range->To);
     const Display shown =
         display.value_or(HistoryView::DefaultDisplay(range->Which, selection.Entries.size()));
     const Star::ChartSettings settings = ReadSettings();
@@ -127,7 +128,7 @@ int RunReport(const ReportRequest& request, const QDate& today, QString& problem
                                    : HistoryChartPicture({kReportChartWidth, kReportChartHeight},
                                                          selection, settings, limits, view);
     const auto lines = HistoryReport::StatisticsLines(
-        selection, entries, info.Goal,
+        selection, whole, info.Goal,
         HistoryReport::LimitsSource(sex, method, limits.Standard, limits.Custom));
     const HistoryReport::Content content =
         HistoryReport::Build(LogName(info), selection, range->Which, shown, lines, today);

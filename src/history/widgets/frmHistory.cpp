@@ -161,6 +161,26 @@ protected:
     }
 };
 
+// The table fetches its rows as it is scrolled; what reaches every row or the oldest one
+// (Ctrl+A, Ctrl+End) fetches them all first.
+class EntryTable : public QTableView {
+public:
+    using QTableView::QTableView;
+    void selectAll() override {
+        Entries()->FetchAll();
+        QTableView::selectAll();
+    }
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if (action == MoveEnd && (modifiers & Qt::ControlModifier)) Entries()->FetchAll();
+        return QTableView::moveCursor(action, modifiers);
+    }
+
+private:
+    HistoryTableModel* Entries() const { return static_cast<HistoryTableModel*>(model()); }
+};
+
 bool AskStandard(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("說明"), text, QMessageBox::NoButton,
                     parent);
@@ -255,7 +275,7 @@ void frmHistory::BuildControls() {
         m_figures.emplace_back(caption, value);
     }
 
-    tblEntries = Make<QTableView>(this, "tblEntries");
+    tblEntries = Make<EntryTable>(this, "tblEntries");
     m_model = new HistoryTableModel(this);
     m_model->Edit = [this](const HistoryEntry& entry, HistoryChange::Column column,
                            const QString& text) {
@@ -644,10 +664,9 @@ std::vector<std::pair<QString, QString>> frmHistory::StatisticsLines(const LogIn
         HistoryChart::LimitsFor(Star::Live(), {LogSex(), LogMethod()},
                                 m_selection->Empty() ? 0 : m_selection->Entries.back().Height);
     return HistoryReport::StatisticsLines(
-        *m_selection, m_log->Entries, info.Goal,
+        *m_selection, *m_log, info.Goal,
         HistoryReport::LimitsSource(static_cast<int>(LogSex()), LogMethod(), limits.Standard,
-                                    limits.Custom),
-        &m_log->Trend);
+                                    limits.Custom));
 }
 
 ChartPicture frmHistory::ReportChart() const {
@@ -731,7 +750,8 @@ void frmHistory::ShowState(RecordState state) {
 }
 
 void frmHistory::FillLogs() {
-    m_logs = HistoryView::LogNumbers(AllEntries());
+    m_logs = m_entriesInLog ? std::vector<int>{m_log->Log->Log()}
+                            : HistoryView::LogNumbers(m_state.Entries);
     cboLog->clear();
     for (int log : m_logs) cboLog->addItem(LogName(InfoOf(m_info.Logs, log)), log);
     const int chosen = cboLog->findData(m_shownLog);
@@ -743,8 +763,8 @@ void frmHistory::FillLogs() {
     cboLog->setVisible(several);
 }
 
-const std::vector<HistoryEntry>& frmHistory::AllEntries() const {
-    return m_entriesInLog ? m_log->Entries : m_state.Entries;
+std::vector<HistoryEntry> frmHistory::AllEntries() const {
+    return m_entriesInLog ? m_log->Log->Entries() : m_state.Entries;
 }
 
 int frmHistory::ShownLog() const {
@@ -767,7 +787,7 @@ void frmHistory::ShowChoice() {
     }
     if (log != m_cachedLog) {
         if (m_entriesInLog) {
-            m_state.Entries = m_log->Entries;
+            m_state.Entries = m_log->Log->Entries();
             m_entriesInLog = false;
         }
         m_log.reset();
@@ -786,8 +806,8 @@ void frmHistory::ShowChoice() {
     }
     m_selection = range == Range::All
                       ? m_log
-                      : std::make_shared<const HistoryView::Selection>(HistoryView::Select(
-                            m_log->Entries, m_log->Trend, range, dtFrom->date(), dtTo->date()));
+                      : std::make_shared<const HistoryView::Selection>(
+                            HistoryView::Select(*m_log, range, dtFrom->date(), dtTo->date()));
     const auto chosen = m_displayChosen.find(int(range));
     m_display = chosen != m_displayChosen.end()
                     ? chosen->second
@@ -824,7 +844,8 @@ void frmHistory::ShowChoice() {
             value->setText(text);
         } else if (value->objectName() == QLatin1String("lblFuture")) {
             // Dates after today block the one-a-day rule: the count tells a user why.
-            const int future = HistoryChange::FutureCount(AllEntries(), ShownLog(), Today());
+            const HistoryView::LogSeries* shown = m_log->Log.get();
+            const int future = shown ? int(shown->size() - shown->UpperBound(Today())) : 0;
             value->setText(m_selection->Empty() ? QString() : QStringLiteral("%1 筆").arg(future));
         } else {
             value->setText(QString());
@@ -842,10 +863,12 @@ void frmHistory::ShowChoice() {
     // The rows that changed, and the same entry at the top of the view as before.
     const int top = tblEntries->rowAt(0);
     const QDate anchor = top > 0 ? m_model->EntryAt(top).Date : QDate();
-    m_model->SetEntries(
-        std::shared_ptr<const std::vector<HistoryEntry>>(m_selection, &m_selection->Entries));
+    m_model->SetEntries(m_selection);
+    // A screen reader counts the rows fetched so far; the description gives them all.
+    tblEntries->setAccessibleDescription(QStringLiteral("共 %1 筆").arg(m_model->EntryCount()));
     if (anchor.isValid()) {
         const int row = m_model->RowOf(anchor);
+        m_model->FetchTo(row);
         if (row >= 0 && row != tblEntries->rowAt(0)) {
             tblEntries->scrollTo(m_model->index(row, 0), QAbstractItemView::PositionAtTop);
         }
@@ -1040,7 +1063,8 @@ void frmHistory::DeleteSelected() {
     const int row = tblEntries->currentIndex().row();
     if (Change(HistoryChange::Delete(AllEntries(), chosen), QStringLiteral("刪除"))) {
         // The row after the deleted ones becomes the current one, as in a list of files.
-        const int next = std::min(row, m_model->rowCount() - 1);
+        const int next = std::min(row, m_model->EntryCount() - 1);
+        m_model->FetchTo(next);
         if (next >= 0) {
             tblEntries->selectionModel()->setCurrentIndex(
                 m_model->index(next, std::max(0, tblEntries->currentIndex().column())),
@@ -1097,6 +1121,7 @@ void frmHistory::AddEntry() {
     if (dialog.exec() != QDialog::Accepted) return;
     if (Change(plan, QStringLiteral("新增紀錄"))) {
         const int row = m_model->RowOf(plan.Change.Added.front().Date);
+        m_model->FetchTo(row);
         if (row >= 0) {
             tblEntries->selectionModel()->setCurrentIndex(
                 m_model->index(row, HistoryTableModel::DateColumn),

@@ -122,7 +122,7 @@ private:
     void HandBackFreed();
     int ShownLog() const;
     // Every entry of the history, whichever of the record and the kept log holds them.
-    const std::vector<HistoryEntry>& AllEntries() const;
+    std::vector<HistoryEntry> AllEntries() const;
     std::vector<HistoryEntry> SelectedEntries() const;
     // Saves the change through CommitChange and shows the record as saved; false when it was
     // refused or could not be saved, which the window then says.
