@@ -465,6 +465,8 @@ void TestHistoryEdit::longTableReachesEveryEntry() {
     const auto* model = m_table->model();
     QCOMPARE(model->rowCount(), 1000);
     QCOMPARE(Cell(0, 0), QStringLiteral("2027/01/03"));
+    // A screen reader hears every entry counted, not only the rows fetched.
+    QCOMPARE(m_table->accessibleDescription(), QStringLiteral("共 2500 筆"));
     const QString oldest = kToday.addDays(1 - kLongDays).toString(QStringLiteral("yyyy/MM/dd"));
 
     m_table->setFocus();
@@ -479,6 +481,7 @@ void TestHistoryEdit::longTableReachesEveryEntry() {
     // Another range and back: the first rows only, again.
     GuiTest::Control<QComboBox>(m_window.get(), "cboRange")->setCurrentIndex(1);
     QCOMPARE(model->rowCount(), 90);
+    QCOMPARE(m_table->accessibleDescription(), QStringLiteral("共 90 筆"));
     GuiTest::Control<QComboBox>(m_window.get(), "cboRange")->setCurrentIndex(3);
     QCOMPARE(model->rowCount(), 1000);
     Select(0, 0);
@@ -486,6 +489,18 @@ void TestHistoryEdit::longTableReachesEveryEntry() {
     QCOMPARE(Cell(m_table->currentIndex().row(), 0), oldest);
     QCOMPARE(m_table->currentIndex().row(), kLongDays - 1);
     QVERIFY(m_table->viewport()->rect().contains(m_table->visualRect(m_table->currentIndex())));
+
+    // Page Down from the last rows fetched goes on past them.
+    GuiTest::Control<QComboBox>(m_window.get(), "cboRange")->setCurrentIndex(1);
+    GuiTest::Control<QComboBox>(m_window.get(), "cboRange")->setCurrentIndex(3);
+    QCOMPARE(model->rowCount(), 1000);
+    Select(995, 0);
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(m_table, Qt::Key_PageDown);
+        QCoreApplication::processEvents();
+    }
+    QVERIFY2(m_table->currentIndex().row() > 1000,
+             qPrintable(Cell(m_table->currentIndex().row(), 0)));
 
     // Dragged to the end, the table asks for more rows until the oldest.
     GuiTest::Control<QComboBox>(m_window.get(), "cboRange")->setCurrentIndex(1);

@@ -864,6 +864,8 @@ void frmHistory::ShowChoice() {
     const int top = tblEntries->rowAt(0);
     const QDate anchor = top > 0 ? m_model->EntryAt(top).Date : QDate();
     m_model->SetEntries(m_selection);
+    // A screen reader counts the rows fetched so far; the description gives them all.
+    tblEntries->setAccessibleDescription(QStringLiteral("共 %1 筆").arg(m_model->EntryCount()));
     if (anchor.isValid()) {
         const int row = m_model->RowOf(anchor);
         m_model->FetchTo(row);
