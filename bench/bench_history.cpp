@@ -105,6 +105,26 @@ void BM_ReadHistory4MiB(benchmark::State& st) {
 }
 BENCHMARK(BM_ReadHistory4MiB)->Unit(benchmark::kMillisecond);
 
+// The lines alone, the bytes in memory: the first KiB of the history at the bound, in one
+// pass and in as many parts as ReadHistory takes at most, cut as it cuts.
+void BM_ReadHistoryBytes(benchmark::State& st) {
+    const QByteArray whole = HistoryBytes(AtTheBound());
+    const QByteArray bytes = whole.left(whole.lastIndexOf('\n', st.range(1) * 1024) + 1);
+    const std::string_view all(bytes.constData(), std::size_t(bytes.size()));
+    std::vector<std::size_t> cuts;
+    const auto parts = std::size_t(st.range(0));
+    for (std::size_t i = 1; i < parts; ++i) cuts.push_back(all.size() / parts * i);
+    for (auto _ : st) {
+        HistoryRead read = ReadHistoryBytes(all, cuts);
+        benchmark::DoNotOptimize(read);
+    }
+}
+BENCHMARK(BM_ReadHistoryBytes)
+    ->ArgNames({"parts", "KiB"})
+    ->ArgsProduct({{1, 4}, {256, 512, 1024, 4096}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 void BM_HistoryBytes4MiB(benchmark::State& st) {
     const std::vector<HistoryEntry> entries = AtTheBound();
     for (auto _ : st) {

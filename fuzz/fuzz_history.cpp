@@ -2,11 +2,13 @@
 // ReadHistory on any file content. A history it reads is in date order with one line per
 // date and log; its plain form reads back with the same days and is its own fixed point. A
 // history it refuses names a line that is there and is never rewritten by a recording; one
-// it reads takes a recording and still holds every entry it had.
+// it reads takes a recording and still holds every entry it had. Read in parts, it gives the
+// same.
 
 #include <algorithm>
 #include <cstdint>
 #include <set>
+#include <string_view>
 #include <utility>
 
 #include <QByteArray>
@@ -40,6 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fuzz::WriteRaw(path, input);
 
     const HistoryRead read = ReadHistory(path);
+    // Read in parts side by side, cut where the input says: the same as in one pass.
+    if (!read.Error) {
+        const std::size_t cut = (size > 1 ? data[0] | data[1] << 8 : 0) % (size + 1);
+        const HistoryRead parted = ReadHistoryBytes(std::string_view(input.constData(), size),
+                                                    {size / 3, cut, size / 3 * 2});
+        VX_FUZZ_CHECK(parted.Ok == read.Ok);
+        VX_FUZZ_CHECK(parted.BadLine == read.BadLine);
+        VX_FUZZ_CHECK(parted.Problem == read.Problem);
+        VX_FUZZ_CHECK(parted.Entries == read.Entries);
+    }
     if (!read.Ok) {
         VX_FUZZ_CHECK(!read.Problem.isEmpty());
         VX_FUZZ_CHECK(read.Entries.empty());

@@ -99,6 +99,12 @@ public:
         m_low = std::min(m_low, v);
         m_high = std::max(m_high, v);
     }
+    // A range already found; none when low is above high.
+    void Add(double low, double high) {
+        if (!(low <= high)) return;
+        Add(low);
+        Add(high);
+    }
     void Into(std::vector<double>& values) const {
         if (m_high >= m_low) values = {m_low, m_high};
     }
@@ -150,9 +156,8 @@ Geometry::Geometry(double width, double height, const HistoryView::Selection& s,
       m_to(s.To) {
     if (s.Empty()) return;
     Extremes extremes;
-    for (std::size_t i = 0; i < s.Entries.size(); ++i)
-        extremes.Add(static_cast<double>(s.Entries.WeightAt(i)));
-    for (double t : s.Trend) extremes.Add(t);
+    extremes.Add(s.Extremes().WeightLow, s.Extremes().WeightHigh);
+    extremes.Add(s.Extremes().TrendLow, s.Extremes().TrendHigh);
     std::vector<double> values;
     extremes.Into(values);
     std::vector<double> lines;
@@ -469,14 +474,11 @@ void Draw(Canvas& canvas, double width, double height, const HistoryView::Select
     std::vector<double> values;
     Extremes extremes;
     if (daily) {
-        for (std::size_t i = 0; i < s.Entries.size(); ++i)
-            extremes.Add(static_cast<double>(s.Entries.WeightAt(i)));
+        extremes.Add(s.Extremes().WeightLow, s.Extremes().WeightHigh);
     } else {
         for (const HistoryView::Average& a : averages) extremes.Add(a.Weight);
     }
-    if (view.Trend) {
-        for (double t : s.Trend) extremes.Add(t);
-    }
+    if (view.Trend) extremes.Add(s.Extremes().TrendLow, s.Extremes().TrendHigh);
     extremes.Into(values);
     std::vector<double> lines;
     if (limits.Shown) lines = {limits.Upper, limits.Lower};

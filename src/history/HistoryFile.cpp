@@ -4,9 +4,17 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include <QFile>
 #include <QFileInfo>
@@ -312,46 +320,87 @@ std::optional<HistoryEntry> PlainLine(std::string_view text, DayCache& days,
     return HistoryEntry{*date, *lastHeight, Rounding::ToSingle(*weight), log};
 }
 
-// The entries of the file's lines; nullopt when `everyEnd` is false and a line holds a CR,
-// which only a file with mixed line ends has: it is then read again with every end.
-std::optional<HistoryRead> ReadEntries(std::string_view all, bool everyEnd) {
-    HistoryRead read;
-    std::size_t at = 0;
-    // The next line and where the one after it starts.
-    const auto nextLine = [&all, &at, everyEnd]() {
-        const std::size_t end = everyEnd ? all.find_first_of("\r\n", at) : all.find('\n', at);
-        std::string_view line =
-            all.substr(at, end == std::string_view::npos ? all.size() - at : end - at);
-        if (end == std::string_view::npos) {
-            at = all.size();
-        } else {
-            at = end + 1;
-            if (everyEnd && all[end] == '\r' && at < all.size() && all[at] == '\n') ++at;
+// Runs job(i) for each i below `count` side by side: job(0) on this thread, the others on
+// threads of their own (on this one too when no thread can be started).
+template <typename Job>
+void SideBySide(std::size_t count, const Job& job) {
+    std::vector<std::thread> threads;
+    std::vector<std::size_t> here{0};
+    for (std::size_t i = 1; i < count; ++i) {
+        try {
+            threads.emplace_back(job, i);
+        } catch (const std::system_error&) {
+            here.push_back(i);
         }
-        if (!everyEnd && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-        return line;
-    };
-    // Empty lines at the end are what a spreadsheet may leave; anywhere else one is refused.
-    std::string_view rest = all;
-    while (!rest.empty() && (rest.back() == '\n' || rest.back() == '\r')) rest.remove_suffix(1);
-    if (rest.empty()) {
-        read.Ok = true;
-        return read;
     }
-    const std::size_t contentEnd = rest.size();
+    for (const std::size_t i : here) job(i);
+    for (std::thread& t : threads) t.join();
+}
 
-    const std::optional<char> delimiter = HeaderDelimiter(nextLine());
-    if (!delimiter) {
-        return Refused(1, QStringLiteral("應為標題列 %1")
-                              .arg(QLatin1String(kHeader.data(), qsizetype(kHeader.size()))));
+// Asks the system at once for the memory pages of bytes [from, to) of the `size` bytes at
+// `block`, where it can; their content stays as it is.
+void Populate(const void* block, std::size_t size, std::size_t from, std::size_t to) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    static const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto start = std::uintptr_t(block);
+    // Whole pages of the block only; an older kernel refuses the advice, which changes nothing.
+    const std::uintptr_t low =
+        std::max((start + page - 1) / page * page, (start + from) / page * page);
+    const std::uintptr_t high =
+        std::min((start + size) / page * page, (start + to + page - 1) / page * page);
+    if (high > low) madvise(reinterpret_cast<void*>(low), high - low, MADV_POPULATE_WRITE);
+#else
+    (void)block, (void)size, (void)from, (void)to;
+#endif
+}
+
+// The next line of `all` from `at`, and where the one after it starts: at LF (a CR before it
+// dropped), or with `everyEnd` at CR, LF or CR LF.
+std::string_view NextLine(std::string_view all, std::size_t& at, bool everyEnd) {
+    const std::size_t end = everyEnd ? all.find_first_of("\r\n", at) : all.find('\n', at);
+    std::string_view line =
+        all.substr(at, end == std::string_view::npos ? all.size() - at : end - at);
+    if (end == std::string_view::npos) {
+        at = all.size();
+    } else {
+        at = end + 1;
+        if (everyEnd && all[end] == '\r' && at < all.size() && all[at] == '\n') ++at;
     }
-    const bool decimalComma = *delimiter == ';';
+    if (!everyEnd && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
 
-    std::vector<HistoryEntry>& entries = read.Entries;
-    entries.reserve(all.size() / 22);
-    bool sorted = true;
-    int badLine = 0;
-    QString badWhat;
+// Where the first line that starts at `from` (at least 1) or after it starts, as NextLine
+// steps: all.size() when none does.
+std::size_t LineStartFrom(std::string_view all, std::size_t from, bool everyEnd) {
+    const std::size_t end =
+        everyEnd ? all.find_first_of("\r\n", from - 1) : all.find('\n', from - 1);
+    if (end == std::string_view::npos) return all.size();
+    if (everyEnd && all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n')
+        return end + 2;
+    return end + 1;
+}
+
+// What the lines of one part of the file gave: the entries up to the first line that is not
+// one.
+struct LinesRead {
+    std::vector<HistoryEntry> Entries;
+    bool Sorted = true;     // Entries are in date order, then log
+    bool Refused = false;   // the line after the last entry is not an entry
+    QString What;           // why, when Refused
+    bool CrInside = false;  // that line holds a CR
+};
+
+// The lines that start from `from` up to `to` (a line start, or the end of the content),
+// with room for `room` entries. Each part keeps its own caches, and its own result until it
+// is done (results side by side in one array share cache lines), so that parts can be read
+// side by side.
+LinesRead ReadLines(std::string_view all, std::size_t from, std::size_t to, bool everyEnd,
+                    char delimiter, std::size_t room) {
+    LinesRead out;
+    const bool decimalComma = delimiter == ';';
+    std::vector<HistoryEntry>& entries = out.Entries;
+    entries.reserve(room);
     DayCache days;
     // One person's height rarely changes: the last text is read once.
     std::string_view lastHeightText;
@@ -368,12 +417,10 @@ std::optional<HistoryRead> ReadEntries(std::string_view all, bool everyEnd) {
         }
         return ParseNumber(text);
     };
-    int line = 1;
-    std::string_view lastText;
-    while (at < contentEnd) {
-        ++line;
-        const std::string_view text = nextLine();
-        lastText = text;
+    bool& sorted = out.Sorted;
+    std::size_t at = from;
+    while (at < to) {
+        const std::string_view text = NextLine(all, at, everyEnd);
         if (!decimalComma) {
             if (const auto e = PlainLine(text, days, lastHeightText, lastHeight)) {
                 if (!entries.empty() && sorted && Earlier(*e, entries.back())) sorted = false;
@@ -381,42 +428,118 @@ std::optional<HistoryRead> ReadEntries(std::string_view all, bool everyEnd) {
                 continue;
             }
         }
+        QString& badWhat = out.What;
         std::string_view f[kFields];
-        if (!SplitFields(text, f, *delimiter)) {
-            badLine = line;
+        if (!SplitFields(text, f, delimiter)) {
             badWhat = QStringLiteral("應有 %1 個欄位").arg(kFields);
-            break;
-        }
-        const auto date = ParseLenientDate(f[0], days);
-        if (f[1] != lastHeightText || lastHeightText.empty()) {
-            lastHeightText = f[1];
-            lastHeight = number(f[1]);
-        }
-        const auto height = lastHeight;
-        const auto weight = number(f[2]);
-        const auto log = ParseLog(f[3]);
-        if (!date) {
-            badWhat = QStringLiteral("的日期格式不正確");
-        } else if (!height || !weight) {
-            badWhat = QStringLiteral("的身高或體重格式不正確");
-        } else if (!HistoryWeighing(*height, kLowestWeight)) {
-            badWhat = QStringLiteral("的身高不在 50 至 300 公分之間");
-        } else if (!HistoryWeighing(kLowestHeight, *weight)) {
-            badWhat = QStringLiteral("的體重不在 1 至 500 公斤之間");
-        } else if (!log) {
-            badWhat = QStringLiteral("的紀錄檔編號格式不正確");
         } else {
-            const HistoryEntry e{*date, *height, Rounding::ToSingle(*weight), *log};
-            if (!entries.empty() && sorted && Earlier(e, entries.back())) sorted = false;
-            entries.push_back(e);
-            continue;
+            const auto date = ParseLenientDate(f[0], days);
+            if (f[1] != lastHeightText || lastHeightText.empty()) {
+                lastHeightText = f[1];
+                lastHeight = number(f[1]);
+            }
+            const auto height = lastHeight;
+            const auto weight = number(f[2]);
+            const auto log = ParseLog(f[3]);
+            if (!date) {
+                badWhat = QStringLiteral("的日期格式不正確");
+            } else if (!height || !weight) {
+                badWhat = QStringLiteral("的身高或體重格式不正確");
+            } else if (!HistoryWeighing(*height, kLowestWeight)) {
+                badWhat = QStringLiteral("的身高不在 50 至 300 公分之間");
+            } else if (!HistoryWeighing(kLowestHeight, *weight)) {
+                badWhat = QStringLiteral("的體重不在 1 至 500 公斤之間");
+            } else if (!log) {
+                badWhat = QStringLiteral("的紀錄檔編號格式不正確");
+            } else {
+                const HistoryEntry e{*date, *height, Rounding::ToSingle(*weight), *log};
+                if (!entries.empty() && sorted && Earlier(e, entries.back())) sorted = false;
+                entries.push_back(e);
+                continue;
+            }
         }
-        badLine = line;
-        break;
+        out.Refused = true;
+        out.CrInside = text.find('\r') != std::string_view::npos;
+        return out;
     }
+    return out;
+}
+
+// The entries of the file's lines; nullopt when `everyEnd` is false and a line holds a CR,
+// which only a file with mixed line ends has: it is then read again with every end. The
+// lines are read in parts side by side, split at the first line start from each cut.
+std::optional<HistoryRead> ReadEntries(std::string_view all, bool everyEnd,
+                                       const std::vector<std::size_t>& cuts) {
+    HistoryRead read;
+    std::size_t at = 0;
+    // Empty lines at the end are what a spreadsheet may leave; anywhere else one is refused.
+    std::string_view rest = all;
+    while (!rest.empty() && (rest.back() == '\n' || rest.back() == '\r')) rest.remove_suffix(1);
+    if (rest.empty()) {
+        read.Ok = true;
+        return read;
+    }
+    const std::size_t contentEnd = rest.size();
+
+    const std::optional<char> delimiter = HeaderDelimiter(NextLine(all, at, everyEnd));
+    if (!delimiter) {
+        return Refused(1, QStringLiteral("應為標題列 %1")
+                              .arg(QLatin1String(kHeader.data(), qsizetype(kHeader.size()))));
+    }
+
+    std::vector<std::size_t> starts{at};
+    for (const std::size_t cut : cuts) {
+        const std::size_t start = LineStartFrom(all, std::max(cut, starts.back() + 1), everyEnd);
+        if (start >= contentEnd) break;
+        starts.push_back(start);
+    }
+    std::vector<LinesRead> parts(starts.size());
+    const auto readPart = [&](std::size_t i) {
+        const std::size_t to = i + 1 < starts.size() ? starts[i + 1] : contentEnd;
+        // A daily line takes some 23 bytes. The first part's room is for the whole file, so
+        // that the others are only appended to it.
+        const std::size_t room = (i == 0 ? all.size() : to - starts[i]) / 22 + 1;
+        parts[i] = ReadLines(all, starts[i], to, everyEnd, *delimiter, room);
+    };
+    SideBySide(parts.size(), readPart);
+
+    // The parts up to the first refused line count, as if read in one pass.
+    std::size_t counted = 0;
+    std::size_t total = 0;
+    bool sorted = true;
+    for (; counted < parts.size(); ++counted) {
+        total += parts[counted].Entries.size();
+        sorted = sorted && parts[counted].Sorted;
+        if (parts[counted].Refused) break;
+    }
+    const LinesRead* refused = counted < parts.size() ? &parts[counted] : nullptr;
     // A CR inside a line reads as no field: only a file with mixed line ends has one.
-    if (badLine != 0 && !everyEnd && lastText.find('\r') != std::string_view::npos)
-        return std::nullopt;
+    if (refused && !everyEnd && refused->CrInside) return std::nullopt;
+    const std::size_t joined = std::min(counted + 1, parts.size());
+    std::vector<HistoryEntry>& entries = read.Entries;
+    entries = std::move(parts[0].Entries);
+    entries.reserve(total);
+    if (joined > 1 && !refused) {
+        // The pages the other parts go to are fresh: asked for side by side, not faulted in
+        // one by one by the copy.
+        std::vector<std::size_t> ends{entries.size()};
+        for (std::size_t i = 1; i < joined; ++i)
+            ends.push_back(ends.back() + parts[i].Entries.size());
+        const HistoryEntry* room = entries.data();
+        SideBySide(joined - 1, [&](std::size_t i) {
+            Populate(room, entries.capacity() * sizeof(HistoryEntry),
+                     ends[i] * sizeof(HistoryEntry), ends[i + 1] * sizeof(HistoryEntry));
+        });
+    }
+    for (std::size_t i = 1; i < joined; ++i) {
+        const std::vector<HistoryEntry>& part = parts[i].Entries;
+        if (part.empty()) continue;
+        if (!entries.empty() && Earlier(part.front(), entries.back())) sorted = false;
+        entries.insert(entries.end(), part.begin(), part.end());
+    }
+    // Every line before the refused one is an entry: entry i is on line i + 2.
+    int badLine = refused ? int(total) + 2 : 0;
+    QString badWhat = refused ? refused->What : QString();
     // The same day twice within one log: the first such line in the file is the one named,
     // unless a line before it is not an entry at all. Entry i is on line i + 2.
     const auto duplicate = [&](int later) {
@@ -525,15 +648,28 @@ HistoryRead ReadHistory(const QString& path) {
         return read;
     }
     const std::string_view all(bytes->constData(), std::size_t(bytes->size()));
+    // A large file is read in a few parts side by side; below half a MiB one pass is as
+    // quick, the threads' start costing what the parts save.
+    constexpr std::size_t kPartedBytes = 512 * 1024;
+    constexpr unsigned kMostParts = 4;
+    std::vector<std::size_t> cuts;
+    if (all.size() >= kPartedBytes) {
+        const std::size_t parts = std::clamp(std::thread::hardware_concurrency(), 1u, kMostParts);
+        for (std::size_t i = 1; i < parts; ++i) cuts.push_back(all.size() / parts * i);
+    }
+    return ReadHistoryBytes(all, cuts);
+}
+
+HistoryRead ReadHistoryBytes(std::string_view all, const std::vector<std::size_t>& cuts) {
     // Lines end in LF or CR LF, as the program and most tools write them; a file with lone
     // CRs (an old Mac spreadsheet) is read line by line at every CR.
     const std::size_t firstCr = all.find('\r');
     const bool loneCr = firstCr != std::string_view::npos &&
                         (firstCr + 1 == all.size() || all[firstCr + 1] != '\n');
     if (!loneCr) {
-        if (auto fast = ReadEntries(all, false)) return std::move(*fast);
+        if (auto fast = ReadEntries(all, false, cuts)) return std::move(*fast);
     }
-    return std::move(*ReadEntries(all, true));
+    return std::move(*ReadEntries(all, true, cuts));
 }
 
 QByteArray HistoryBytes(const std::vector<HistoryEntry>& entries) {

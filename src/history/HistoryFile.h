@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include <QByteArray>
@@ -45,6 +47,10 @@ bool HistoryWeighing(double height, double weight);
 
 // A missing file reads as an empty history.
 HistoryRead ReadHistory(const QString& path = kHistoryFile);
+// The reading of a history file's bytes. Its lines are read in parts side by side, split at
+// the first line start from each of `cuts` (byte offsets); none: in one pass. ReadHistory
+// cuts a large file in a few parts. The cuts never change the result.
+HistoryRead ReadHistoryBytes(std::string_view bytes, const std::vector<std::size_t>& cuts = {});
 // The plain form: header, then the entries ordered by date (then log).
 QByteArray HistoryBytes(const std::vector<HistoryEntry>& entries);
 

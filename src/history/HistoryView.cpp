@@ -87,6 +87,23 @@ std::optional<QDate> RangeStart(const QDate& newest, Range range) {
     return std::nullopt;
 }
 
+const Selection::Bounds& Selection::Extremes() const {
+    if (m_bounds) return *m_bounds;
+    Bounds b;
+    for (std::size_t i = 0; i < Entries.size(); ++i) {
+        const double w = static_cast<double>(Entries.WeightAt(i));
+        if (!std::isfinite(w)) continue;
+        b.WeightLow = std::min(b.WeightLow, w);
+        b.WeightHigh = std::max(b.WeightHigh, w);
+    }
+    for (const double t : Trend) {
+        if (!std::isfinite(t)) continue;
+        b.TrendLow = std::min(b.TrendLow, t);
+        b.TrendHigh = std::max(b.TrendHigh, t);
+    }
+    return *(m_bounds = b);
+}
+
 Selection Whole(std::shared_ptr<const LogSeries> log) {
     Selection s;
     if (!log) return s;

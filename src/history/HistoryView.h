@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -47,6 +48,18 @@ struct Selection {
     QDate From;  // the axis: the range's first day (the first entry's for "全部")
     QDate To;    // the newest entry's day, at the right edge
     bool Empty() const { return Entries.empty(); }
+    // The lowest and highest finite weight and trend value, found at the first draw and kept
+    // for the draws after it (each step of a resize).
+    struct Bounds {
+        double WeightLow = std::numeric_limits<double>::infinity();
+        double WeightHigh = -std::numeric_limits<double>::infinity();
+        double TrendLow = std::numeric_limits<double>::infinity();
+        double TrendHigh = -std::numeric_limits<double>::infinity();
+    };
+    const Bounds& Extremes() const;
+
+private:
+    mutable std::optional<Bounds> m_bounds;
 };
 // The whole log as "全部" shows it (what Select gives for Range::All).
 Selection Whole(std::shared_ptr<const LogSeries> log);

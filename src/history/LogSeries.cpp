@@ -2,7 +2,9 @@
 #include "history/LogSeries.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace HistoryView {
 
@@ -28,21 +30,71 @@ double TrendStep(double previous, qint64 days, float weight, bool first) {
     return previous + move;
 }
 
-LogSeries::LogSeries(const std::vector<HistoryEntry>& logEntries) {
-    const std::size_t n = logEntries.size();
-    m_days.reserve(n);
-    m_weights.reserve(n);
-    m_marks.reserve((n + kMarkStep - 1) / kMarkStep);
+namespace {
+
+// A weight's hundredths (a typed weight has at most two decimals) when they give back
+// exactly its bits.
+std::optional<std::uint16_t> PackedWeight(float weight) {
+    const double scaled = double(weight) * 100;
+    if (!(scaled >= 0 && scaled <= UINT16_MAX)) return std::nullopt;  // NaN too
+    const auto hundredths = static_cast<std::uint16_t>(std::lround(scaled));
+    const float back = static_cast<float>(double(hundredths) / 100);
+    if (std::memcmp(&back, &weight, sizeof(float)) != 0) return std::nullopt;  // -0 too
+    return hundredths;
+}
+
+}  // namespace
+
+LogSeries::LogSeries(const std::vector<HistoryEntry>& logEntries) : m_size(logEntries.size()) {
+    const std::size_t n = m_size;
+    const std::size_t blocks = (n + kMarkStep - 1) / kMarkStep;
+    m_marks.reserve(blocks);
     if (n > 0) m_log = logEntries.front().Log;
+
+    bool offsets = true;
+    bool hundredths = true;
+    for (std::size_t b = 0; b < blocks && (offsets || hundredths); ++b) {
+        const qint64 first = logEntries[b * kMarkStep].Date.toJulianDay();
+        const std::size_t end = std::min(n, (b + 1) * kMarkStep);
+        for (std::size_t i = b * kMarkStep; i < end; ++i) {
+            offsets = offsets && logEntries[i].Date.toJulianDay() - first <= UINT16_MAX;
+            hundredths = hundredths && PackedWeight(logEntries[i].Weight).has_value();
+        }
+    }
+    if (offsets) {
+        m_blockDays.reserve(blocks);
+        m_dayOffsets.reserve(n);
+    } else {
+        m_days.reserve(n);
+    }
+    if (hundredths) {
+        m_hundredths.reserve(n);
+    } else {
+        m_weights.reserve(n);
+    }
+
     double trend = 0;
+    qint64 previous = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const HistoryEntry& e = logEntries[i];
         const qint64 day = e.Date.toJulianDay();
         Q_ASSERT(day >= INT32_MIN && day <= INT32_MAX);
-        trend = TrendStep(trend, i == 0 ? 0 : day - m_days.back(), e.Weight, i == 0);
-        if (i % kMarkStep == 0) m_marks.push_back(trend);
-        m_days.push_back(static_cast<std::int32_t>(day));
-        m_weights.push_back(e.Weight);
+        trend = TrendStep(trend, i == 0 ? 0 : day - previous, e.Weight, i == 0);
+        previous = day;
+        if (i % kMarkStep == 0) {
+            m_marks.push_back(trend);
+            if (offsets) m_blockDays.push_back(static_cast<std::int32_t>(day));
+        }
+        if (offsets) {
+            m_dayOffsets.push_back(static_cast<std::uint16_t>(day - m_blockDays.back()));
+        } else {
+            m_days.push_back(static_cast<std::int32_t>(day));
+        }
+        if (hundredths) {
+            m_hundredths.push_back(*PackedWeight(e.Weight));
+        } else {
+            m_weights.push_back(e.Weight);
+        }
         // Bitwise: a height is kept as the file wrote it, -0 and all.
         if (m_heights.empty() || std::memcmp(&m_heights.back().Height, &e.Height, sizeof(double))) {
             m_heights.push_back({static_cast<std::uint32_t>(i), e.Height});
@@ -65,16 +117,30 @@ double LogSeries::Trend(std::size_t i) const {
 
 std::size_t LogSeries::LowerBound(const QDate& date) const {
     const qint64 day = date.toJulianDay();
-    return std::size_t(std::lower_bound(m_days.begin(), m_days.end(), day,
-                                        [](std::int32_t d, qint64 x) { return d < x; }) -
-                       m_days.begin());
+    std::size_t low = 0, high = m_size;
+    while (low < high) {
+        const std::size_t mid = low + (high - low) / 2;
+        if (Day(mid) < day) {
+            low = mid + 1;
+        } else {
+            high = mid;
+        }
+    }
+    return low;
 }
 
 std::size_t LogSeries::UpperBound(const QDate& date) const {
     const qint64 day = date.toJulianDay();
-    return std::size_t(std::upper_bound(m_days.begin(), m_days.end(), day,
-                                        [](qint64 x, std::int32_t d) { return x < d; }) -
-                       m_days.begin());
+    std::size_t low = 0, high = m_size;
+    while (low < high) {
+        const std::size_t mid = low + (high - low) / 2;
+        if (day < Day(mid)) {
+            high = mid;
+        } else {
+            low = mid + 1;
+        }
+    }
+    return low;
 }
 
 std::vector<HistoryEntry> LogSeries::Entries() const {
@@ -85,7 +151,10 @@ std::vector<HistoryEntry> LogSeries::Entries() const {
 }
 
 std::size_t LogSeries::Bytes() const {
-    return m_days.capacity() * sizeof(std::int32_t) + m_weights.capacity() * sizeof(float) +
+    return m_blockDays.capacity() * sizeof(std::int32_t) +
+           m_dayOffsets.capacity() * sizeof(std::uint16_t) +
+           m_days.capacity() * sizeof(std::int32_t) +
+           m_hundredths.capacity() * sizeof(std::uint16_t) + m_weights.capacity() * sizeof(float) +
            m_heights.capacity() * sizeof(HeightRun) + m_marks.capacity() * sizeof(double);
 }
 
@@ -95,16 +164,15 @@ TrendWalk::TrendWalk(const LogSeries* series, std::size_t at) : m_series(series)
     m_value = series->m_marks[i / LogSeries::kMarkStep];
     while (i < at) {
         ++i;
-        m_value = TrendStep(m_value, qint64(series->m_days[i]) - series->m_days[i - 1],
-                            series->m_weights[i], false);
+        m_value = TrendStep(m_value, series->Day(i) - series->Day(i - 1), series->Weight(i), false);
     }
 }
 
 void TrendWalk::Next() {
     ++m_at;
     if (!m_series || m_at >= m_series->size()) return;
-    m_value = TrendStep(m_value, qint64(m_series->m_days[m_at]) - m_series->m_days[m_at - 1],
-                        m_series->m_weights[m_at], false);
+    m_value = TrendStep(m_value, m_series->Day(m_at) - m_series->Day(m_at - 1),
+                        m_series->Weight(m_at), false);
 }
 
 bool operator==(const EntrySpan& a, const EntrySpan& b) {

@@ -19,10 +19,12 @@ inline constexpr int kTrendRestartDays = 60;
 // the entry before, from `previous`; `first` for a log's first entry.
 double TrendStep(double previous, qint64 days, float weight, bool first);
 
-// One log's entries, oldest first, held as the history window keeps a log of centuries: a
-// day number and the single-precision weight for each entry (8 bytes), the heights as runs
-// (one person's height rarely changes) and the trend at every kMarkStep-th entry, from which
-// any entry's trend is worked out again, bit for bit.
+// One log's entries, oldest first, held as the history window keeps a log of centuries: for
+// each entry its day as an offset from its block's first day and its weight in hundredths
+// (4 bytes), the heights as runs (one person's height rarely changes) and the trend at every
+// kMarkStep-th entry, from which any entry's trend is worked out again, bit for bit. A log
+// whose days or weights do not fit those forms keeps whole day numbers or single-precision
+// weights instead (8 bytes an entry).
 class LogSeries {
 public:
     static constexpr std::size_t kMarkStep = 32;
@@ -31,12 +33,16 @@ public:
     // `logEntries`: one log, oldest first, as LogEntries gives them.
     explicit LogSeries(const std::vector<HistoryEntry>& logEntries);
 
-    std::size_t size() const { return m_days.size(); }
-    bool empty() const { return m_days.empty(); }
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
     int Log() const { return m_log; }
-    qint64 Day(std::size_t i) const { return m_days[i]; }
-    QDate Date(std::size_t i) const { return QDate::fromJulianDay(m_days[i]); }
-    float Weight(std::size_t i) const { return m_weights[i]; }
+    qint64 Day(std::size_t i) const {
+        return m_days.empty() ? qint64(m_blockDays[i / kMarkStep]) + m_dayOffsets[i] : m_days[i];
+    }
+    QDate Date(std::size_t i) const { return QDate::fromJulianDay(Day(i)); }
+    float Weight(std::size_t i) const {
+        return m_weights.empty() ? static_cast<float>(double(m_hundredths[i]) / 100) : m_weights[i];
+    }
     double Height(std::size_t i) const;
     HistoryEntry Entry(std::size_t i) const { return {Date(i), Height(i), Weight(i), m_log}; }
     // The trend of entry i, from the mark before it.
@@ -54,7 +60,15 @@ private:
         std::uint32_t From;  // the first index of the run
         double Height;
     };
-    std::vector<std::int32_t> m_days;  // Julian days: the reader's four-digit years fit
+    std::size_t m_size = 0;
+    // Julian days (the reader's four-digit years fit 32 bits): each block's first day and
+    // the offsets from it, or, where a block spans more days than 16 bits hold, every day.
+    std::vector<std::int32_t> m_blockDays;
+    std::vector<std::uint16_t> m_dayOffsets;
+    std::vector<std::int32_t> m_days;
+    // The weights in hundredths where each gives back its single-precision value exactly,
+    // else the values themselves.
+    std::vector<std::uint16_t> m_hundredths;
     std::vector<float> m_weights;
     std::vector<HeightRun> m_heights;
     std::vector<double> m_marks;  // the trend of entries 0, kMarkStep, 2 × kMarkStep, …

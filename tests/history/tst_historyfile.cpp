@@ -59,6 +59,24 @@ std::vector<HistoryEntry> Held(const QByteArray& lines) {
     return held;
 }
 
+// Everything a read gives.
+bool SameRead(const HistoryRead& a, const HistoryRead& b) {
+    return a.Ok == b.Ok && a.Entries == b.Entries && a.BadLine == b.BadLine &&
+           a.Problem == b.Problem && a.Error.has_value() == b.Error.has_value();
+}
+
+QByteArray Described(const HistoryRead& read) {
+    return (read.Ok ? QByteArray("Ok, ") : QByteArray("refused, ")) +
+           QByteArray::number(read.Entries.size()) + " entries, line " +
+           QByteArray::number(read.BadLine) + ' ' + read.Problem.toUtf8();
+}
+
+QByteArray CutsText(const std::vector<std::size_t>& cuts) {
+    QByteArray text = "cuts";
+    for (const std::size_t c : cuts) text += ' ' + QByteArray::number(qulonglong(c));
+    return text;
+}
+
 }  // namespace
 
 class TestHistoryFile : public QObject {
@@ -75,6 +93,10 @@ private slots:
     void refusedLines_data();
     void refusedLines();
     void outOfOrderIsSorted();
+    void partsReadAsOne_data();
+    void partsReadAsOne();
+    void largeFileReadInParts_data();
+    void largeFileReadInParts();
     void currentLog();
     void currentLogOf_data();
     void currentLogOf();
@@ -315,6 +337,207 @@ void TestHistoryFile::outOfOrderIsSorted() {
         Entry("2026-12-25", 170, 63, 1), Entry("2026-12-25", 170, 62, 2)};
     QCOMPARE(read.Entries, expected);
     QCOMPARE(read.CurrentLog(), 2);
+}
+
+// The lines read in parts side by side give what one pass gives, wherever the parts are cut:
+// at every byte, and at every pair of places around the line starts.
+void TestHistoryFile::partsReadAsOne_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("badLine");  // 0: it reads
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<int>("count");         // the entries read
+    const QByteArray days = Run(1, 12, 1);  // lines 2 to 13
+    const auto line = [&days](int n) { return days.split('\n').at(n - 2) + '\n'; };
+    const auto lines = [&](int from, int to) {
+        QByteArray text;
+        for (int n = from; n <= to; ++n) text += line(n);
+        return text;
+    };
+    const QByteArray head = kHeader;
+    QTest::newRow("plain") << head + days << 0 << QString() << 12;
+    QTest::newRow("bad line near the end") << head + lines(2, 11) + "x#@!\r\n" + lines(13, 13) << 12
+                                           << QStringLiteral("第 12 行應有 4 個欄位") << 0;
+    QTest::newRow("bad last line") << head + lines(2, 12) + "2024-03-12,170,60" << 13
+                                   << QStringLiteral("第 13 行應有 4 個欄位") << 0;
+    QTest::newRow("two bad lines: the first counts")
+        << head + lines(2, 4) + "2024/03/40,170,60,1\r\n" + lines(6, 10) + "garbage\r\n" +
+               lines(12, 13)
+        << 5 << QStringLiteral("第 5 行的日期格式不正確") << 0;
+    QTest::newRow("empty line in the middle") << head + lines(2, 7) + "\r\n" + lines(8, 13) << 8
+                                              << QStringLiteral("第 8 行應有 4 個欄位") << 0;
+    QTest::newRow("same day twice, apart")
+        << head + lines(2, 10) + line(3) + lines(11, 13) << 11
+        << QStringLiteral("第 11 行的日期在同一個紀錄檔中重複") << 0;
+    QTest::newRow("same day twice before a bad line")
+        << head + lines(2, 6) + line(6) + lines(7, 10) + "x\r\n"
+        << 7 << QStringLiteral("第 7 行的日期在同一個紀錄檔中重複") << 0;
+    QTest::newRow("bad line before the same day twice")
+        << head + lines(2, 4) + "2024-03-04,170,abc,1\r\n" + lines(5, 10) + line(3) << 5
+        << QStringLiteral("第 5 行的身高或體重格式不正確") << 0;
+    QTest::newRow("out of order across the middle")
+        << head + lines(8, 13) + lines(2, 7) << 0 << QString() << 12;
+    QTest::newRow("out of order, the same day twice across the middle")
+        << head + lines(8, 13) + lines(2, 9) << 14
+        << QStringLiteral("第 14 行的日期在同一個紀錄檔中重複") << 0;
+    QTest::newRow("a day of another log across the middle")
+        << head + lines(2, 7) + Run(6, 1, 2) + lines(8, 13) << 0 << QString() << 13;
+    QTest::newRow("heights change")
+        << head + lines(2, 6) + Run(6, 3, 1).replace(",170,", ",171.5,") +
+               Run(9, 2, 1).replace(",170,", ",170.0,") + lines(12, 13)
+        << 0 << QString() << 12;
+    QTest::newRow("lf") << head + QByteArray(days).replace("\r\n", "\n") << 0 << QString() << 12;
+    QTest::newRow("lone cr") << head + QByteArray(days).replace("\r\n", "\r") << 0 << QString()
+                             << 12;
+    QTest::newRow("lone cr, bad line")
+        << head + QByteArray(lines(2, 9) + "2024-03-09,170,60\r\n" + lines(11, 13))
+                      .replace("\r\n", "\r")
+        << 10 << QStringLiteral("第 10 行應有 4 個欄位") << 0;
+    QTest::newRow("mixed line ends")
+        << head + lines(2, 7) + QByteArray(lines(8, 9)).replace("\r\n", "\r") + lines(10, 13) << 0
+        << QString() << 12;
+    QTest::newRow("mixed line ends, bad line after the lone cr")
+        << head + lines(2, 5) + QByteArray(lines(6, 7)).replace("\r\n", "\r") + lines(8, 10) +
+               "2024-03-10,170,60,\r\n" + lines(12, 13)
+        << 11 << QStringLiteral("第 11 行的紀錄檔編號格式不正確") << 0;
+    QTest::newRow("mixed line ends, bad line before the lone cr")
+        << head + lines(2, 3) + "2024-03-02,170,0,1\r\n" + lines(5, 7) +
+               QByteArray(lines(8, 9)).replace("\r\n", "\r") + lines(10, 13)
+        << 4 << QStringLiteral("第 4 行的體重不在 1 至 500 公斤之間") << 0;
+    QTest::newRow("cr cr lf") << head + lines(2, 7) + line(8).replace("\r\n", "\r\r\n") +
+                                     lines(9, 13)
+                              << 9 << QStringLiteral("第 9 行應有 4 個欄位") << 0;
+    const auto semicolons = [](QByteArray text) { return text.replace(",170,60,", ";170;60,5;"); };
+    const QByteArray semicolonHead = "date;height_cm;weight_kg;log\r\n";
+    QTest::newRow("decimal commas") << semicolonHead + semicolons(days) << 0 << QString() << 12;
+    QTest::newRow("decimal commas, bad line")
+        << semicolonHead + semicolons(lines(2, 10)) + "2024-03-10;170;60,5\r\n" +
+               semicolons(lines(12, 13))
+        << 11 << QStringLiteral("第 11 行應有 4 個欄位") << 0;
+    QTest::newRow("spreadsheet forms")
+        << "\xEF\xBB\xBF" + head + QByteArray(lines(2, 7)).replace('-', '/') + "\"" +
+               line(8).replace(",170,", "\",\"170.0\",") + lines(9, 13).replace("\r\n", "\n")
+        << 0 << QString() << 12;
+    QTest::newRow("trailing empty lines") << head + days + "\r\n\n\r\n" << 0 << QString() << 12;
+    QTest::newRow("no last line end") << head + days.chopped(2) << 0 << QString() << 12;
+    QTest::newRow("header only") << head + "\r\n" << 0 << QString() << 0;
+    QTest::newRow("one line") << head + line(2) << 0 << QString() << 1;
+    QTest::newRow("no header") << days << 1
+                               << QStringLiteral("第 1 行應為標題列 date,height_cm,weight_kg,log")
+                               << 0;
+}
+
+void TestHistoryFile::partsReadAsOne() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, badLine);
+    QFETCH(QString, problem);
+    QFETCH(int, count);
+    const std::string_view bytes(file.constData(), std::size_t(file.size()));
+    const HistoryRead whole = ReadHistoryBytes(bytes);
+    QVERIFY2(whole.Ok == (badLine == 0), Described(whole).constData());
+    QCOMPARE(whole.BadLine, badLine);
+    QCOMPARE(whole.Problem, problem);
+    QCOMPARE(int(whole.Entries.size()), count);
+    QVERIFY(std::is_sorted(whole.Entries.begin(), whole.Entries.end(),
+                           [](const HistoryEntry& a, const HistoryEntry& b) {
+                               return std::pair(a.Date, a.Log) < std::pair(b.Date, b.Log);
+                           }));
+    {
+        // The file reader gives the same.
+        ScopedCurrentDir dir;
+        QVERIFY(WriteFile(kHistoryFile, file));
+        QVERIFY(SameRead(ReadHistory(), whole));
+    }
+
+    const auto check = [&](const std::vector<std::size_t>& cuts) {
+        const HistoryRead parted = ReadHistoryBytes(bytes, cuts);
+        if (!SameRead(parted, whole)) {
+            QFAIL(CutsText(cuts) + ": " + Described(parted) + ", in one pass " + Described(whole));
+        }
+    };
+    std::vector<std::size_t> around;  // each line start, and a byte before and after it
+    for (std::size_t at = 0; at <= bytes.size(); ++at) {
+        check({at});
+        if (at > 0 && (bytes[at - 1] == '\n' || bytes[at - 1] == '\r')) {
+            for (const std::size_t near : {at - 1, at, at + 1}) {
+                if (around.empty() || near > around.back()) around.push_back(near);
+            }
+        }
+    }
+    for (std::size_t a = 0; a < around.size(); ++a) {
+        for (std::size_t b = a + 1; b < around.size(); ++b) check({around[a], around[b]});
+    }
+    // One part per line; cuts out of order, twice, or past the end.
+    check(around);
+    check({bytes.size() / 2, bytes.size() / 4, bytes.size() / 2, bytes.size() + 9});
+}
+
+// A file past the size where ReadHistory reads in parts: the same as one pass.
+void TestHistoryFile::largeFileReadInParts_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("badLine");
+    QTest::addColumn<QString>("problem");
+    QByteArray days;
+    for (int i = 0; i < 26000; ++i) {
+        days += QDate(1900, 1, 1).addDays(i).toString(Qt::ISODate).toLatin1() + ",170.5," +
+                QByteArray::number(60 + i % 7) + '.' + QByteArray::number(i % 10) + ",1\r\n";
+    }
+    QVERIFY(days.size() > 512 * 1024);
+    const qsizetype quarter = days.size() / 4;
+    // The line that holds byte `at` of the days, and the line number it has in the file.
+    const auto lineAt = [&days](qsizetype at) {
+        const qsizetype from = days.lastIndexOf('\n', at) + 1;
+        return std::pair(from, int(days.left(from).count('\n')) + 2);
+    };
+    const QByteArray head = kHeader;
+    QTest::newRow("plain") << head + days << 0 << QString();
+    {
+        QByteArray file = days;
+        const auto [from, number] = lineAt(quarter * 3 + quarter / 2);
+        file.insert(from, "1900-01-01,170,60\r\n");
+        QTest::newRow("bad line in the last part")
+            << head + file << number << QStringLiteral("第 %1 行應有 4 個欄位").arg(number);
+    }
+    {
+        QByteArray file = days;
+        const auto [late, lateNumber] = lineAt(quarter * 3 + quarter / 2);
+        file.insert(late, "garbage\r\n");
+        const auto [early, earlyNumber] = lineAt(quarter + quarter / 2);
+        file.insert(early, "1900-13-01,170,60,1\r\n");
+        QTest::newRow("two bad lines in two parts")
+            << head + file << earlyNumber
+            << QStringLiteral("第 %1 行的日期格式不正確").arg(earlyNumber);
+        QVERIFY(lateNumber > earlyNumber);
+    }
+    {
+        const qsizetype half = lineAt(days.size() / 2).first;
+        QTest::newRow("out of order across the middle")
+            << head + days.mid(half) + days.left(half) << 0 << QString();
+    }
+    {
+        QByteArray file = days;
+        const auto [from, number] = lineAt(quarter * 3 + quarter / 2);
+        file.insert(from, days.left(days.indexOf('\n') + 1));
+        QTest::newRow("the first day again in the last part")
+            << head + file << number
+            << QStringLiteral("第 %1 行的日期在同一個紀錄檔中重複").arg(number);
+    }
+    QTest::newRow("lone cr") << head + QByteArray(days).replace("\r\n", "\r") << 0 << QString();
+}
+
+void TestHistoryFile::largeFileReadInParts() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, badLine);
+    QFETCH(QString, problem);
+    ScopedCurrentDir dir;
+    QVERIFY(WriteFile(kHistoryFile, file));
+    const HistoryRead read = ReadHistory();
+    const HistoryRead whole =
+        ReadHistoryBytes(std::string_view(file.constData(), std::size_t(file.size())));
+    QVERIFY2(SameRead(read, whole), Described(read) + ", in one pass " + Described(whole));
+    QCOMPARE(read.BadLine, badLine);
+    QCOMPARE(read.Problem, problem);
+    QCOMPARE(read.Ok, badLine == 0);
+    if (read.Ok) QCOMPARE(read.Entries.size(), std::size_t(26000));
 }
 
 void TestHistoryFile::currentLog() {

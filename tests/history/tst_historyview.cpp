@@ -290,28 +290,48 @@ void tst_HistoryView::wholeIsAll() {
 
 void tst_HistoryView::seriesKeepsEveryEntry_data() {
     QTest::addColumn<std::vector<HistoryEntry>>("log");
-    QTest::newRow("none") << std::vector<HistoryEntry>();
-    QTest::newRow("one") << Daily(3, 3);
+    QTest::addColumn<int>("bytesEach");  // what an entry takes, beside marks and runs
+    QTest::newRow("none") << std::vector<HistoryEntry>() << 4;
+    QTest::newRow("one") << Daily(3, 3) << 4;
     // Marks every 32 entries: the trend between them is worked out again from the mark.
-    QTest::newRow("daily across marks") << Daily(0, 200);
+    QTest::newRow("daily across marks") << Daily(0, 200) << 4;
     std::vector<HistoryEntry> mixed;
     const double heights[] = {170, 170.5, -0.0, 0.0, 1e300, 170.5};
     for (int d = 0, i = 0; d < 900; d += 1 + (i * 7) % 13, ++i) {
         // Gaps of 1 to 13 days, pauses of more than 60 that restart the trend (one on a
         // mark), heights that change in runs and back, -0 beside 0 kept apart.
-        const int day = d + (i == 32 ? 70 : 0) + (i > 32 ? 70 : 0) + (i > 90 ? 61 : 0);
+        const int day = d + (i >= 32 ? 70 : 0) + (i > 90 ? 61 : 0);
         mixed.push_back(
             {kStart.addDays(day), heights[(i / 17) % 6], 50.0f + float(i % 37) * 0.3f, 4});
     }
-    QTest::newRow("gaps, pauses and heights") << mixed;
+    QTest::newRow("gaps, pauses and heights") << mixed << 4;
+    // Two decimals and the bounds of the history's weights still take the small form.
+    QTest::newRow("hundredths") << std::vector<HistoryEntry>{{kStart, 170, 62.95f, 1},
+                                                             {kStart.addDays(1), 170, 1, 1},
+                                                             {kStart.addDays(2), 170, 500, 1},
+                                                             {kStart.addDays(3), 170, 0.01f, 1}}
+                                << 4;
+    // A third decimal, or a weight past 655.35, keeps the single-precision values.
+    QTest::newRow("thousandths") << std::vector<HistoryEntry>{{kStart, 170, 62.5f, 1},
+                                                              {kStart.addDays(1), 170, 62.125f, 1}}
+                                 << 6;
+    QTest::newRow("past the hundredths")
+        << std::vector<HistoryEntry>{{kStart, 170, 700.5f, 1}} << 6;
+    // A block of entries over 179 years keeps whole day numbers.
     QTest::newRow("far dates") << std::vector<HistoryEntry>{{QDate(1, 1, 1), 150, 40, 2},
-                                                            {QDate(9999, 12, 31), 151, 41, 2}};
+                                                            {QDate(9999, 12, 31), 151, 41, 2}}
+                               << 6;
+    QTest::newRow("far dates, thousandths")
+        << std::vector<HistoryEntry>{{QDate(1, 1, 1), 150, 40.001f, 2},
+                                     {QDate(9999, 12, 31), 151, 41, 2}}
+        << 8;
 }
 
 // The window holds a log as a series of 8 bytes an entry; every entry, height and trend
 // value must come back exactly as the plain vector and Trend give them.
 void tst_HistoryView::seriesKeepsEveryEntry() {
     QFETCH(std::vector<HistoryEntry>, log);
+    QFETCH(int, bytesEach);
     const LogSeries series(log);
     QCOMPARE(series.size(), log.size());
     const std::vector<double> trend = Trend(log);
@@ -337,9 +357,14 @@ void tst_HistoryView::seriesKeepsEveryEntry() {
         for (double t : part.Trend) Exactly(t, trend[k++], "range's trend walked");
         QCOMPARE(k, log.size());
     }
-    // 8 bytes an entry, the marks and a few height runs.
-    QVERIFY(series.Bytes() <=
-            log.size() * 8 + (log.size() / 32 + 1) * 8 + 6 * 16 * (log.size() / 17 + 1));
+    // The entries' own bytes, a mark and a block's first day each 32 entries, the height runs.
+    const std::size_t blocks = (log.size() + 31) / 32;
+    std::size_t runs = 0;
+    for (std::size_t k = 0; k < log.size(); ++k) {
+        if (k == 0 || std::memcmp(&log[k].Height, &log[k - 1].Height, sizeof(double)) != 0) ++runs;
+    }
+    QVERIFY2(series.Bytes() <= log.size() * std::size_t(bytesEach) + blocks * 12 + runs * 16,
+             qPrintable(QString::number(series.Bytes())));
 }
 
 void tst_HistoryView::geometryByCalendar() {

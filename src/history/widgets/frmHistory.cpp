@@ -2,6 +2,8 @@
 #include "history/widgets/frmHistory.h"
 
 #include <algorithm>
+#include <future>
+#include <system_error>
 #include <utility>
 
 #if defined(__GLIBC__)
@@ -213,6 +215,13 @@ frmHistory::frmHistory(std::function<HistoryChart::Method()> method, QScreen* sc
       m_method(std::move(method)),
       m_path(historyPath),
       m_logPath(LogPathBeside(historyPath)) {
+    // The record is file reading alone (QtCore, nothing of this window): read while the
+    // window and its controls are made. Without a thread to be had, it is read after them.
+    std::future<RecordState> record;
+    try {
+        record = std::async(std::launch::async, LoadRecord, m_path, m_logPath);
+    } catch (const std::system_error&) {
+    }
     Ask = AskStandard;
     ChooseLog = ChooseLogStandard;
     if (screen) setScreen(screen);
@@ -222,7 +231,7 @@ frmHistory::frmHistory(std::function<HistoryChart::Method()> method, QScreen* sc
     setWindowIcon(VornixIcon());
     setFont(MingFont(9.75));
     BuildControls();
-    Reload();
+    ShowState(record.valid() ? record.get() : LoadRecord(m_path, m_logPath));
 }
 
 frmHistory::~frmHistory() {
