@@ -104,6 +104,27 @@ void BM_HistoryResizeStep(benchmark::State& st) {
 }
 BENCHMARK(BM_HistoryResizeStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The trend alone: a wide line through more points than pixel columns, the largest single
+// cost of the pixels.
+void BM_HistoryTrendPixels(benchmark::State& st) {
+    const auto s = HistoryView::Select(Log(int(st.range(0))), HistoryView::Range::All);
+    const ChartPicture p = Picture(s, kWidth);
+    const QRectF box(QPointF(-kChartMarginPixels, -kChartMarginPixels),
+                     QSizeF(p.Size) + QSizeF(2 * kChartMarginPixels, 2 * kChartMarginPixels));
+    QImage image(p.Size, QImage::Format_RGB32);
+    std::size_t points = 0;
+    for (auto _ : st) {
+        QPainter painter(&image);
+        for (const CanvasCall& c : p.Calls) {
+            if (c.What != CanvasCall::Polyline || c.X2 != HistoryChart::kTrendWidth) continue;
+            PaintCanvasCall(painter, c, box, QFont());
+            points += c.Points.size();
+        }
+    }
+    st.counters["points"] = double(points) / double(st.iterations());
+}
+BENCHMARK(BM_HistoryTrendPixels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
