@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include <QAccessible>
@@ -12,6 +13,7 @@
 #include <QPen>
 #include <QPolygonF>
 #include <QSet>
+#include <QTransform>
 
 #include "common/Twips.h"
 #include "widgets/Controls.h"
@@ -93,9 +95,14 @@ bool Inside(const std::vector<CanvasPoint>& points, const QRectF& box) {
 
 // A wide line through more points than it has pixel columns: stroking every short segment
 // with its joins costs far more than the pixels. Each column of the line is the band from its
-// highest to its lowest point, widened by half the pen on either side, filled as one polygon.
-void PaintDenseLine(QPainter& painter, const std::vector<CanvasPoint>& points, qreal width,
-                    const QColor& color) {
+// highest to its lowest point, widened by half the pen on either side. The band's outline is
+// two chains from its left end to its right end, each straight between its vertices: the top
+// through the columns' highest points, the bottom through their lowest.
+struct Band {
+    std::vector<QPointF> Top, Bottom;
+};
+
+Band DenseBand(const std::vector<CanvasPoint>& points, qreal width) {
     qreal left = std::numeric_limits<qreal>::max(), right = -left;
     std::vector<QPointF> at;
     at.reserve(points.size());
@@ -125,21 +132,181 @@ void PaintDenseLine(QPainter& painter, const std::vector<CanvasPoint>& points, q
         }
     }
     const qreal half = width / 2;
-    QPolygonF band;
-    band.reserve(qsizetype(2 * columns + 2));
+    Band band;
+    if (columns == 1) {
+        // All in one column: a box as wide as the points and the pen.
+        band.Top = {{left - half, top[0] - half}, {right + half, top[0] - half}};
+        band.Bottom = {{left - half, bottom[0] + half}, {right + half, bottom[0] + half}};
+        return band;
+    }
+    band.Top.reserve(columns + 1);
+    band.Bottom.reserve(columns + 1);
+    const auto centre = [first](std::size_t c) { return qreal(first) + qreal(c) + 0.5; };
+    // The top starts at the left end and the bottom ends at the right end, half a pen beyond
+    // the outer points; the ends close the band from the last column's top to its bottom.
+    band.Top.emplace_back(left - half, top[0] - half);
+    band.Bottom.emplace_back(left - half, top[0] - half);
     for (std::size_t c = 0; c < columns; ++c) {
         if (top[c] > bottom[c]) continue;
-        const qreal x = qreal(first) + qreal(c) + 0.5;
-        band << QPointF(c == 0 ? left - half : x, top[c] - half);
+        if (c > 0) band.Top.emplace_back(centre(c), top[c] - half);
+        if (c < columns - 1) band.Bottom.emplace_back(centre(c), bottom[c] + half);
     }
-    for (std::size_t c = columns; c-- > 0;) {
-        if (top[c] > bottom[c]) continue;
-        const qreal x = qreal(first) + qreal(c) + 0.5;
-        band << QPointF(c == columns - 1 ? right + half : x, bottom[c] + half);
+    band.Top.emplace_back(right + half, bottom[columns - 1] + half);
+    band.Bottom.emplace_back(right + half, bottom[columns - 1] + half);
+    return band;
+}
+
+QPolygonF BandPolygon(const Band& band) {
+    QPolygonF polygon;
+    polygon.reserve(qsizetype(band.Top.size() + band.Bottom.size()));
+    for (const QPointF& p : band.Top) polygon << p;
+    for (auto p = band.Bottom.rbegin(); p != band.Bottom.rend(); ++p) polygon << *p;
+    return polygon;
+}
+
+// A premultiplied colour times alpha / 255, rounded as the rasterizer's blending does.
+QRgb TimesAlpha(QRgb c, int alpha) {
+    const auto part = [alpha](QRgb v) {
+        const auto t = std::uint32_t(v & 0xff) * std::uint32_t(alpha);
+        return (t + ((t >> 8) & 0xff) + 0x80) >> 8;
+    };
+    return (part(c >> 24) << 24) | (part(c >> 16) << 16) | (part(c >> 8) << 8) | part(c);
+}
+
+// The integral over [0, w] of clamp(e(x), 0, 1) for e straight from ea to eb: the share of a
+// pixel row of height 1 that lies above the edge e, as a fraction of w.
+qreal RowShare(qreal ea, qreal eb, qreal w) {
+    if (ea <= 0 && eb <= 0) return 0;
+    if (ea >= 1 && eb >= 1) return w;
+    const auto g = [](qreal t) { return t <= 0 ? 0 : t >= 1 ? t - 0.5 : t * t / 2; };
+    if (std::fabs(eb - ea) < 1e-9) return w * std::clamp((ea + eb) / 2, qreal(0), qreal(1));
+    return w * (g(eb) - g(ea)) / (eb - ea);
+}
+
+// The chain's height at x, x within its span.
+class ChainWalk {
+public:
+    explicit ChainWalk(const std::vector<QPointF>& chain) : m_chain(chain) {}
+    qreal At(qreal x) {
+        while (m_next + 1 < m_chain.size() && m_chain[m_next].x() < x) ++m_next;
+        const QPointF& b = m_chain[m_next];
+        if (m_next == 0 || b.x() <= x) return b.y();
+        const QPointF& a = m_chain[m_next - 1];
+        return a.y() + (x - a.x()) * ((b.y() - a.y()) / (b.x() - a.x()));
     }
+    qreal NextX(qreal after) const {
+        std::size_t k = m_next;
+        while (k < m_chain.size() && m_chain[k].x() <= after) ++k;
+        return k < m_chain.size() ? m_chain[k].x() : std::numeric_limits<qreal>::max();
+    }
+
+private:
+    const std::vector<QPointF>& m_chain;
+    std::size_t m_next = 0;
+};
+
+// The band as the rasterizer would cover it, each pixel by the area inside it, worked out
+// column by column: far cheaper than an antialiased polygon of thousands of vertices, and the
+// same pixels but for a step of the coverage here and there. `band` is in device pixels.
+QImage BandCoverage(const Band& band, const QColor& color, QPoint& origin) {
+    qreal high = std::numeric_limits<qreal>::max(), low = -high;
+    for (const auto* chain : {&band.Top, &band.Bottom}) {
+        for (const QPointF& p : *chain) {
+            high = std::min(high, p.y());
+            low = std::max(low, p.y());
+        }
+    }
+    const qreal from = band.Top.front().x(), to = band.Top.back().x();
+    origin = QPoint(int(std::floor(from)), int(std::floor(high)));
+    const int across = int(std::floor(to)) - origin.x() + 1;
+    const int down = int(std::floor(low)) - origin.y() + 1;
+    std::vector<float> cover(std::size_t(across) * std::size_t(down), 0.0f);
+    ChainWalk topWalk(band.Top), bottomWalk(band.Bottom);
+    // One straight piece of both chains within one pixel column: a from x0 to x1 of width w.
+    const auto piece = [&](int column, qreal w, qreal ta, qreal tb, qreal ba, qreal bb) {
+        const qreal lo = std::min(ta, tb), hi = std::max(ba, bb);
+        const qreal fullFrom = std::max(ta, tb), fullTo = std::min(ba, bb);
+        const int j0 = std::max(int(std::floor(lo)), origin.y());
+        const int j1 = std::min(int(std::floor(hi)), origin.y() + down - 1);
+        float* at = cover.data() + std::size_t(column - origin.x());
+        for (int j = j0; j <= j1; ++j) {
+            qreal share;
+            if (j >= fullFrom && j + 1 <= fullTo) {
+                share = w;
+            } else {
+                share = RowShare(ba - j, bb - j, w) - RowShare(ta - j, tb - j, w);
+            }
+            at[std::size_t(j - origin.y()) * std::size_t(across)] += float(share);
+        }
+    };
+    qreal x0 = from;
+    qreal t0 = topWalk.At(x0), b0 = bottomWalk.At(x0);
+    while (x0 < to) {
+        const int column = int(std::floor(x0));
+        qreal x1 = std::min({qreal(column + 1), to, topWalk.NextX(x0), bottomWalk.NextX(x0)});
+        if (!(x1 > x0)) x1 = std::nextafter(x0, to);
+        const qreal t1 = topWalk.At(x1), b1 = bottomWalk.At(x1);
+        // Where the chains cross, the band's edges change places: split there.
+        const qreal d0 = b0 - t0, d1 = b1 - t1;
+        if ((d0 < 0 && d1 > 0) || (d0 > 0 && d1 < 0)) {
+            const qreal s = d0 / (d0 - d1);
+            const qreal xm = x0 + s * (x1 - x0), ym = t0 + s * (t1 - t0);
+            piece(column, xm - x0, std::min(t0, b0), ym, std::max(t0, b0), ym);
+            piece(column, x1 - xm, ym, std::min(t1, b1), ym, std::max(t1, b1));
+        } else {
+            piece(column, x1 - x0, std::min(t0, b0), std::min(t1, b1), std::max(t0, b0),
+                  std::max(t1, b1));
+        }
+        x0 = x1, t0 = t1, b0 = b1;
+    }
+    QImage image(across, down, QImage::Format_ARGB32_Premultiplied);
+    const QRgb premultiplied = qPremultiply(color.rgba());
+    const float* c = cover.data();
+    for (int y = 0; y < down; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < across; ++x, ++c) {
+            // As the rasterizer rounds: 256ths of a pixel's area, the whole pixel as 255.
+            const int alpha = std::clamp(int(*c * 256.0f), 0, 255);
+            line[x] = alpha == 255 ? premultiplied : TimesAlpha(premultiplied, alpha);
+        }
+    }
+    return image;
+}
+
+void PaintDenseLine(QPainter& painter, const std::vector<CanvasPoint>& points, qreal width,
+                    const QColor& color) {
+    if (points.size() < 2) return;  // as a polyline of one point: nothing
+    Band band = DenseBand(points, width);
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
-    painter.drawPolygon(band);
+    const int type = painter.device() ? painter.device()->devType() : 0;
+    const QTransform toDevice = painter.deviceTransform();
+    // Files keep the vectors, and a turned or mirrored painter is left to the rasterizer.
+    if ((type != QInternal::Image && type != QInternal::Pixmap && type != QInternal::Widget) ||
+        toDevice.type() > QTransform::TxScale || toDevice.m11() <= 0 || toDevice.m22() <= 0) {
+        painter.drawPolygon(BandPolygon(band));
+        return;
+    }
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    painter.save();
+    painter.resetTransform();
+    if (painter.deviceTransform() != QTransform::fromScale(ratio, ratio)) {
+        painter.restore();
+        painter.drawPolygon(BandPolygon(band));
+        return;
+    }
+    // Device pixels, on the rasterizer's grid of 64ths.
+    for (auto* chain : {&band.Top, &band.Bottom}) {
+        for (QPointF& p : *chain) {
+            p = toDevice.map(p);
+            p = {std::round(p.x() * 64) / 64, std::round(p.y() * 64) / 64};
+        }
+    }
+    QPoint origin;
+    QImage image = BandCoverage(band, color, origin);
+    image.setDevicePixelRatio(ratio);
+    painter.drawImage(QPointF(origin) / ratio, image);
+    painter.restore();
 }
 
 // The outline lies around the black dot, not over it: a pen on a one-pixel dot would cover
