@@ -499,7 +499,17 @@ std::optional<HistoryRead> ReadEntries(std::string_view all, bool everyEnd,
         // A daily line takes some 23 bytes. The first part's room is for the whole file, so
         // that the others are only appended to it.
         const std::size_t room = (i == 0 ? all.size() : to - starts[i]) / 22 + 1;
-        parts[i] = ReadLines(all, starts[i], to, everyEnd, *delimiter, room);
+        LinesRead& part = parts[i];
+        part = ReadLines(all, starts[i], to, everyEnd, *delimiter, room);
+        if (i > 0 || starts.size() == 1 || part.Refused) return;
+        // While the other parts are read: the fresh pages their entries will take, for as many
+        // entries as the first part's lines foretell, asked for at once rather than faulted in
+        // one by one as they are appended.
+        const std::size_t own = part.Entries.size();
+        const std::size_t foretold = own * (contentEnd - starts[0]) / (to - starts[0]);
+        const std::size_t bytes = part.Entries.capacity() * sizeof(HistoryEntry);
+        Populate(part.Entries.data(), bytes, own * sizeof(HistoryEntry),
+                 std::min(foretold * sizeof(HistoryEntry), bytes));
     };
     SideBySide(parts.size(), readPart);
 
@@ -519,18 +529,6 @@ std::optional<HistoryRead> ReadEntries(std::string_view all, bool everyEnd,
     std::vector<HistoryEntry>& entries = read.Entries;
     entries = std::move(parts[0].Entries);
     entries.reserve(total);
-    if (joined > 1 && !refused) {
-        // The pages the other parts go to are fresh: asked for side by side, not faulted in
-        // one by one by the copy.
-        std::vector<std::size_t> ends{entries.size()};
-        for (std::size_t i = 1; i < joined; ++i)
-            ends.push_back(ends.back() + parts[i].Entries.size());
-        const HistoryEntry* room = entries.data();
-        SideBySide(joined - 1, [&](std::size_t i) {
-            Populate(room, entries.capacity() * sizeof(HistoryEntry),
-                     ends[i] * sizeof(HistoryEntry), ends[i + 1] * sizeof(HistoryEntry));
-        });
-    }
     for (std::size_t i = 1; i < joined; ++i) {
         const std::vector<HistoryEntry>& part = parts[i].Entries;
         if (part.empty()) continue;

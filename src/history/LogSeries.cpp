@@ -47,31 +47,11 @@ std::optional<std::uint16_t> PackedWeight(float weight) {
 
 LogSeries::LogSeries(const std::vector<HistoryEntry>& logEntries) : m_size(logEntries.size()) {
     const std::size_t n = m_size;
-    const std::size_t blocks = (n + kMarkStep - 1) / kMarkStep;
-    m_marks.reserve(blocks);
+    m_marks.reserve((n + kMarkStep - 1) / kMarkStep);
+    m_blockDays.reserve(m_marks.capacity());
+    m_dayOffsets.reserve(n);
+    m_hundredths.reserve(n);
     if (n > 0) m_log = logEntries.front().Log;
-
-    bool offsets = true;
-    bool hundredths = true;
-    for (std::size_t b = 0; b < blocks && (offsets || hundredths); ++b) {
-        const qint64 first = logEntries[b * kMarkStep].Date.toJulianDay();
-        const std::size_t end = std::min(n, (b + 1) * kMarkStep);
-        for (std::size_t i = b * kMarkStep; i < end; ++i) {
-            offsets = offsets && logEntries[i].Date.toJulianDay() - first <= UINT16_MAX;
-            hundredths = hundredths && PackedWeight(logEntries[i].Weight).has_value();
-        }
-    }
-    if (offsets) {
-        m_blockDays.reserve(blocks);
-        m_dayOffsets.reserve(n);
-    } else {
-        m_days.reserve(n);
-    }
-    if (hundredths) {
-        m_hundredths.reserve(n);
-    } else {
-        m_weights.reserve(n);
-    }
 
     double trend = 0;
     qint64 previous = 0;
@@ -83,15 +63,34 @@ LogSeries::LogSeries(const std::vector<HistoryEntry>& logEntries) : m_size(logEn
         previous = day;
         if (i % kMarkStep == 0) {
             m_marks.push_back(trend);
-            if (offsets) m_blockDays.push_back(static_cast<std::int32_t>(day));
+            if (!m_wholeDays) m_blockDays.push_back(static_cast<std::int32_t>(day));
         }
-        if (offsets) {
+        // The small forms as long as they hold; the first entry they cannot hold turns the
+        // series to whole days or single-precision weights, the entries before included.
+        if (!m_wholeDays && day - m_blockDays.back() > UINT16_MAX) {
+            m_days.reserve(n);
+            for (std::size_t k = 0; k < i; ++k)
+                m_days.push_back(std::int32_t(m_blockDays[k / kMarkStep] + m_dayOffsets[k]));
+            std::vector<std::int32_t>().swap(m_blockDays);
+            std::vector<std::uint16_t>().swap(m_dayOffsets);
+            m_wholeDays = true;
+        }
+        if (!m_wholeDays) {
             m_dayOffsets.push_back(static_cast<std::uint16_t>(day - m_blockDays.back()));
         } else {
             m_days.push_back(static_cast<std::int32_t>(day));
         }
-        if (hundredths) {
-            m_hundredths.push_back(*PackedWeight(e.Weight));
+        const std::optional<std::uint16_t> packed =
+            m_floatWeights ? std::nullopt : PackedWeight(e.Weight);
+        if (!m_floatWeights && !packed) {
+            m_weights.reserve(n);
+            for (std::size_t k = 0; k < i; ++k)
+                m_weights.push_back(static_cast<float>(double(m_hundredths[k]) / 100));
+            std::vector<std::uint16_t>().swap(m_hundredths);
+            m_floatWeights = true;
+        }
+        if (!m_floatWeights) {
+            m_hundredths.push_back(*packed);
         } else {
             m_weights.push_back(e.Weight);
         }

@@ -37,11 +37,11 @@ public:
     bool empty() const { return m_size == 0; }
     int Log() const { return m_log; }
     qint64 Day(std::size_t i) const {
-        return m_days.empty() ? qint64(m_blockDays[i / kMarkStep]) + m_dayOffsets[i] : m_days[i];
+        return m_wholeDays ? m_days[i] : qint64(m_blockDays[i / kMarkStep]) + m_dayOffsets[i];
     }
     QDate Date(std::size_t i) const { return QDate::fromJulianDay(Day(i)); }
     float Weight(std::size_t i) const {
-        return m_weights.empty() ? static_cast<float>(double(m_hundredths[i]) / 100) : m_weights[i];
+        return m_floatWeights ? m_weights[i] : static_cast<float>(double(m_hundredths[i]) / 100);
     }
     double Height(std::size_t i) const;
     HistoryEntry Entry(std::size_t i) const { return {Date(i), Height(i), Weight(i), m_log}; }
@@ -66,10 +66,12 @@ private:
     std::vector<std::int32_t> m_blockDays;
     std::vector<std::uint16_t> m_dayOffsets;
     std::vector<std::int32_t> m_days;
+    bool m_wholeDays = false;
     // The weights in hundredths where each gives back its single-precision value exactly,
     // else the values themselves.
     std::vector<std::uint16_t> m_hundredths;
     std::vector<float> m_weights;
+    bool m_floatWeights = false;
     std::vector<HeightRun> m_heights;
     std::vector<double> m_marks;  // the trend of entries 0, kMarkStep, 2 × kMarkStep, …
     int m_log = 1;

@@ -317,6 +317,13 @@ void tst_HistoryView::seriesKeepsEveryEntry_data() {
                                  << 6;
     QTest::newRow("past the hundredths")
         << std::vector<HistoryEntry>{{kStart, 170, 700.5f, 1}} << 6;
+    // An entry far into the log that the small forms cannot hold turns the entries before it,
+    // over several blocks, into the whole forms.
+    std::vector<HistoryEntry> late = Daily(0, 69);
+    late.push_back({kStart.addDays(70), 170, 62.125f, 1});
+    late.push_back({kStart.addDays(70 + 70000), 170, 63, 1});
+    late.push_back({kStart.addDays(70 + 70001), 170, 63.1f, 1});
+    QTest::newRow("whole forms late") << late << 8;
     // A block of entries over 179 years keeps whole day numbers.
     QTest::newRow("far dates") << std::vector<HistoryEntry>{{QDate(1, 1, 1), 150, 40, 2},
                                                             {QDate(9999, 12, 31), 151, 41, 2}}

@@ -209,6 +209,28 @@ int ChooseLogStandard(QWidget* parent, const std::vector<int>& logs, int next) {
 
 }  // namespace
 
+// A history of one log is that log: its entries are then held once, in the kept log.
+KeptLog KeepLog(std::vector<HistoryEntry>& entries, int log) {
+    const bool one = std::all_of(entries.begin(), entries.end(),
+                                 [log](const HistoryEntry& e) { return e.Log == log; });
+    if (one && !entries.empty()) {
+        return {std::make_shared<const HistoryView::Selection>(
+                    HistoryView::Whole(std::exchange(entries, {}))),
+                true};
+    }
+    return {std::make_shared<const HistoryView::Selection>(
+                HistoryView::Whole(HistoryView::LogEntries(entries, log))),
+            false};
+}
+
+// The record and its current log, which the window shows first, made ready off the window.
+PreparedRecord Prepare(RecordState state) {
+    PreparedRecord prepared;
+    if (state.Ok) prepared.Kept = KeepLog(state.Entries, state.CurrentLog);
+    prepared.State = std::move(state);
+    return prepared;
+}
+
 frmHistory::frmHistory(std::function<HistoryChart::Method()> method, QScreen* screen,
                        const QString& historyPath)
     : QWidget(nullptr, Qt::Window),
@@ -217,9 +239,11 @@ frmHistory::frmHistory(std::function<HistoryChart::Method()> method, QScreen* sc
       m_logPath(LogPathBeside(historyPath)) {
     // The record is file reading alone (QtCore, nothing of this window): read while the
     // window and its controls are made. Without a thread to be had, it is read after them.
-    std::future<RecordState> record;
+    std::future<PreparedRecord> record;
     try {
-        record = std::async(std::launch::async, LoadRecord, m_path, m_logPath);
+        record = std::async(std::launch::async, [path = m_path, logPath = m_logPath] {
+            return Prepare(LoadRecord(path, logPath));
+        });
     } catch (const std::system_error&) {
     }
     Ask = AskStandard;
@@ -231,7 +255,7 @@ frmHistory::frmHistory(std::function<HistoryChart::Method()> method, QScreen* sc
     setWindowIcon(VornixIcon());
     setFont(MingFont(9.75));
     BuildControls();
-    ShowState(record.valid() ? record.get() : LoadRecord(m_path, m_logPath));
+    ShowPrepared(record.valid() ? record.get() : Prepare(LoadRecord(m_path, m_logPath)));
 }
 
 frmHistory::~frmHistory() {
@@ -731,10 +755,16 @@ void frmHistory::Reload() {
 }
 
 void frmHistory::ShowState(RecordState state) {
-    m_state = std::move(state);
-    m_entriesInLog = false;
+    ShowPrepared(Prepare(std::move(state)));
+}
+
+void frmHistory::ShowPrepared(PreparedRecord prepared) {
+    m_state = std::move(prepared.State);
+    m_entriesInLog = prepared.Kept.TakesAll;
+    m_log =
+        prepared.Kept.Log ? prepared.Kept.Log : std::make_shared<const HistoryView::Selection>();
+    m_cachedLog = prepared.Kept.Log ? m_state.CurrentLog : -1;
     m_info = ReadLogInfo(LogInfoPath(m_path));
-    m_cachedLog = -1;
     if (!m_state.Ok) {
         lblMessage->setText(Unreadable(m_state.Problem));
         lblMessage->show();
@@ -800,17 +830,9 @@ void frmHistory::ShowChoice() {
             m_entriesInLog = false;
         }
         m_log.reset();
-        // A history of one log is that log: its entries are held once, in the kept log.
-        const bool one = std::all_of(m_state.Entries.begin(), m_state.Entries.end(),
-                                     [log](const HistoryEntry& e) { return e.Log == log; });
-        if (one && !m_state.Entries.empty()) {
-            m_log = std::make_shared<const HistoryView::Selection>(
-                HistoryView::Whole(std::exchange(m_state.Entries, {})));
-            m_entriesInLog = true;
-        } else {
-            m_log = std::make_shared<const HistoryView::Selection>(
-                HistoryView::Whole(HistoryView::LogEntries(m_state.Entries, log)));
-        }
+        KeptLog kept = KeepLog(m_state.Entries, log);
+        m_log = std::move(kept.Log);
+        m_entriesInLog = kept.TakesAll;
         m_cachedLog = log;
     }
     m_selection = range == Range::All

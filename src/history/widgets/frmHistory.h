@@ -38,6 +38,20 @@ class HistoryTableModel;
 // The history window "歷史紀錄": one log's weights over a range on a calendar axis, with the
 // trend, the range's figures and its entries, which the table changes (edit, delete, add, move,
 // undo and redo). Not modal; it reads the history itself.
+// The log the window shows, kept between choices of range and display; TakesAll when the
+// record's entries went into it (a history of one log).
+struct KeptLog {
+    std::shared_ptr<const HistoryView::Selection> Log;
+    bool TakesAll = false;
+};
+KeptLog KeepLog(std::vector<HistoryEntry>& entries, int log);
+// The record with the log the window shows first.
+struct PreparedRecord {
+    RecordState State;
+    KeptLog Kept;
+};
+PreparedRecord Prepare(RecordState state);
+
 class frmHistory : public QWidget {
     Q_OBJECT
 public:
@@ -108,6 +122,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void ShowPrepared(PreparedRecord prepared);
     void BuildControls();
     void ShowChoice();
     void ShowChoiceAndTell();
