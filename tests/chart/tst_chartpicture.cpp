@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QtTest>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -125,11 +126,32 @@ void TestChartPicture::denseLineFillsAsItsVectors_data() {
     }) << qreal(1);
     QTest::newRow("level between rows")
         << Line(900, 100.2, 400.7, [](double) { return 80.5; }) << qreal(1);
+    // A jump at either end: there the band's top and bottom cross each other.
+    QTest::newRow("steep ends") << Line(800, 100.9, 300.1, [](double x) {
+        return x < 101.1 ? 50 + (x - 100.9) * 300 : x > 299.9 ? 110 - (x - 299.9) * 300 : 110;
+    }) << qreal(1);
     // Two weights in one pixel column, far apart: the band is one column wide.
     QTest::newRow("one column") << Line(2, 300.2, 300.6, [](double x) { return x * 40 - 11900; })
                                 << qreal(1);
     QTest::newRow("one column at ratio 2")
         << Line(3, 300.2, 300.6, [](double x) { return x * 40 - 11900; }) << qreal(2);
+    // Lines of any width the pen allows, anywhere, at screens' ratios: the same every run.
+    std::uint32_t seed = 2027;
+    const auto next = [&seed](double low, double high) {
+        seed = seed * 1664525u + 1013904223u;
+        return low + (high - low) * double(seed >> 8) / double(1 << 24);
+    };
+    for (int k = 0; k < 12; ++k) {
+        const double x0 = next(-40, 300), x1 = x0 + next(0.3, 360);
+        const int count = int(next(2, 6) * (x1 - x0)) + 2;
+        const double around = next(20, 220), step = next(0.1, 12);
+        CanvasCall call = Line(count, x0, x1, Walk(around, step));
+        call.X2 = float(next(1.6, 8) * 15);
+        const qreal ratio = std::array<qreal, 4>{1, 1.25, 2, 3}[std::size_t(k % 4)];
+        QTest::addRow("random %d: %d points, %.1f px wide, ratio %.2f", k, count,
+                      double(call.X2) / 15, ratio)
+            << call << ratio;
+    }
 }
 
 // The band filled pixel by pixel gives the pixels Qt's antialiased fill of the same band
