@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -90,6 +91,7 @@ private slots:
     void init();
     void cleanup();
     void rangeAndDisplay();
+    void trendSeenOverTenYears();
     void customRange();
     void goal();
     void renameAndSex();
@@ -173,6 +175,32 @@ void TestHistoryLong::rangeAndDisplay() {
     QVERIFY(GuiTest::Control<QLabel>(w, "lblShownRange")
                 ->text()
                 .contains(QStringLiteral("全部（2024/12/26 至 2026/12/25）")));
+}
+
+// Ten years of a cloud of daily weights under 全部: the trend is drawn over the dots, and
+// switching it off must change a visible part of the chart, not a few stray pixels.
+void TestHistoryLong::trendSeenOverTenYears() {
+    std::vector<HistoryEntry> entries;
+    for (int i = 3652; i >= 0; --i) {
+        const float w = 72.0f + float((i * 37) % 41) * 0.1f - float(i % 900) * 0.004f;
+        entries.push_back({kNewest.addDays(-i), 178, w, 1});
+    }
+    QVERIFY(TestFiles::WriteFile(kHistoryFile, HistoryBytes(entries)));
+    frmHistory* w = Open();
+    Combo("cboRange")->setCurrentIndex(3);
+    auto* trend = GuiTest::Control<QCheckBox>(w, "chkTrend");
+    QVERIFY(trend->isChecked());
+    const QImage with = w->Chart()->grab().toImage();
+    trend->click();
+    QVERIFY(!trend->isChecked());
+    const QImage without = w->Chart()->grab().toImage();
+    QCOMPARE(with.size(), without.size());
+    qint64 changed = 0;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) changed += with.pixel(x, y) != without.pixel(x, y);
+    }
+    const qint64 all = qint64(with.width()) * with.height();
+    QVERIFY2(changed * 50 >= all, qPrintable(QStringLiteral("%1 of %2").arg(changed).arg(all)));
 }
 
 void TestHistoryLong::customRange() {
