@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 namespace HistoryView {
 
@@ -46,24 +48,57 @@ std::optional<std::uint16_t> PackedWeight(float weight) {
 }  // namespace
 
 LogSeries::LogSeries(const std::vector<HistoryEntry>& logEntries) : m_size(logEntries.size()) {
-    const std::size_t n = m_size;
-    m_marks.reserve((n + kMarkStep - 1) / kMarkStep);
-    m_blockDays.reserve(m_marks.capacity());
-    m_dayOffsets.reserve(n);
-    m_hundredths.reserve(n);
-    if (n > 0) m_log = logEntries.front().Log;
+    if (m_size > 0) m_log = logEntries.front().Log;
+    // The trend and the heights on a thread of their own beside the days and weights: the
+    // two read the entries only and write members of their own.
+    constexpr std::size_t kBesideFrom = 32768;
+    if (m_size >= kBesideFrom) {
+        std::thread beside;
+        try {
+            beside = std::thread([this, &logEntries] { MarkTrendAndHeights(logEntries); });
+        } catch (const std::system_error&) {
+        }
+        PackDaysAndWeights(logEntries);
+        if (beside.joinable()) {
+            beside.join();
+        } else {
+            MarkTrendAndHeights(logEntries);
+        }
+        return;
+    }
+    PackDaysAndWeights(logEntries);
+    MarkTrendAndHeights(logEntries);
+}
 
+void LogSeries::MarkTrendAndHeights(const std::vector<HistoryEntry>& logEntries) {
+    m_marks.reserve((m_size + kMarkStep - 1) / kMarkStep);
     double trend = 0;
     qint64 previous = 0;
+    for (std::size_t i = 0; i < m_size; ++i) {
+        const HistoryEntry& e = logEntries[i];
+        const qint64 day = e.Date.toJulianDay();
+        trend = TrendStep(trend, i == 0 ? 0 : day - previous, e.Weight, i == 0);
+        previous = day;
+        if (i % kMarkStep == 0) m_marks.push_back(trend);
+        // Bitwise: a height is kept as the file wrote it, -0 and all.
+        if (m_heights.empty() || std::memcmp(&m_heights.back().Height, &e.Height, sizeof(double))) {
+            m_heights.push_back({static_cast<std::uint32_t>(i), e.Height});
+        }
+    }
+    m_heights.shrink_to_fit();
+}
+
+void LogSeries::PackDaysAndWeights(const std::vector<HistoryEntry>& logEntries) {
+    const std::size_t n = m_size;
+    m_blockDays.reserve((n + kMarkStep - 1) / kMarkStep);
+    m_dayOffsets.reserve(n);
+    m_hundredths.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         const HistoryEntry& e = logEntries[i];
         const qint64 day = e.Date.toJulianDay();
         Q_ASSERT(day >= INT32_MIN && day <= INT32_MAX);
-        trend = TrendStep(trend, i == 0 ? 0 : day - previous, e.Weight, i == 0);
-        previous = day;
-        if (i % kMarkStep == 0) {
-            m_marks.push_back(trend);
-            if (!m_wholeDays) m_blockDays.push_back(static_cast<std::int32_t>(day));
+        if (i % kMarkStep == 0 && !m_wholeDays) {
+            m_blockDays.push_back(static_cast<std::int32_t>(day));
         }
         // The small forms as long as they hold; the first entry they cannot hold turns the
         // series to whole days or single-precision weights, the entries before included.
@@ -94,12 +129,7 @@ LogSeries::LogSeries(const std::vector<HistoryEntry>& logEntries) : m_size(logEn
         } else {
             m_weights.push_back(e.Weight);
         }
-        // Bitwise: a height is kept as the file wrote it, -0 and all.
-        if (m_heights.empty() || std::memcmp(&m_heights.back().Height, &e.Height, sizeof(double))) {
-            m_heights.push_back({static_cast<std::uint32_t>(i), e.Height});
-        }
     }
-    m_heights.shrink_to_fit();
 }
 
 double LogSeries::Height(std::size_t i) const {

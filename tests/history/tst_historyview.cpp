@@ -324,6 +324,11 @@ void tst_HistoryView::seriesKeepsEveryEntry_data() {
     late.push_back({kStart.addDays(70 + 70000), 170, 63, 1});
     late.push_back({kStart.addDays(70 + 70001), 170, 63.1f, 1});
     QTest::newRow("whole forms late") << late << 8;
+    // Long logs are made on two threads: the same entries and trend must come out.
+    QTest::newRow("long log") << Daily(0, 40000, {100, 101, 30000}) << 4;
+    std::vector<HistoryEntry> longLate = Daily(0, 39999);
+    longLate.push_back({kStart.addDays(40000 + 70000), 171, 62.125f, 1});
+    QTest::newRow("long log, whole forms late") << longLate << 8;
     // A block of entries over 179 years keeps whole day numbers.
     QTest::newRow("far dates") << std::vector<HistoryEntry>{{QDate(1, 1, 1), 150, 40, 2},
                                                             {QDate(9999, 12, 31), 151, 41, 2}}
