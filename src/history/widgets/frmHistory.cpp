@@ -255,6 +255,12 @@ frmHistory::frmHistory(std::function<HistoryChart::Method()> method, QScreen* sc
     setWindowIcon(VornixIcon());
     setFont(MingFont(9.75));
     BuildControls();
+    if (record.valid()) {
+        // While the record is still being read: the style's polish and the layout's sizes,
+        // which the first show would otherwise work out after it.
+        ensurePolished();
+        if (layout()) layout()->activate();
+    }
     ShowPrepared(record.valid() ? record.get() : Prepare(LoadRecord(m_path, m_logPath)));
 }
 
