@@ -52,6 +52,7 @@ LogSeries::LogSeries(const std::vector<HistoryEntry>& logEntries) : m_size(logEn
     // The trend and the heights on a thread of their own beside the days and weights: the
     // two read the entries only and write members of their own.
     constexpr std::size_t kBesideFrom = 32768;
+    static_assert(kBesideFrom % kMarkStep == 0);
     if (m_size >= kBesideFrom) {
         std::thread beside;
         try {
@@ -89,6 +90,58 @@ void LogSeries::MarkTrendAndHeights(const std::vector<HistoryEntry>& logEntries)
 }
 
 void LogSeries::PackDaysAndWeights(const std::vector<HistoryEntry>& logEntries) {
+    const std::size_t n = m_size;
+    const std::size_t blocks = (n + kMarkStep - 1) / kMarkStep;
+    m_blockDays.resize(blocks);
+    m_dayOffsets.resize(n);
+    m_hundredths.resize(n);
+    // Blocks from..to in the small forms; false where an entry does not fit them.
+    const auto pack = [&](std::size_t from, std::size_t to) {
+        for (std::size_t b = from; b < to; ++b) {
+            const std::size_t begin = b * kMarkStep, end = std::min(n, begin + kMarkStep);
+            const qint64 first = logEntries[begin].Date.toJulianDay();
+            m_blockDays[b] = static_cast<std::int32_t>(first);
+            for (std::size_t i = begin; i < end; ++i) {
+                const qint64 offset = logEntries[i].Date.toJulianDay() - first;
+                const std::optional<std::uint16_t> weight = PackedWeight(logEntries[i].Weight);
+                if (offset > UINT16_MAX || !weight) return false;
+                m_dayOffsets[i] = static_cast<std::uint16_t>(offset);
+                m_hundredths[i] = *weight;
+            }
+        }
+        return true;
+    };
+    // A long log in parts side by side: each writes its own blocks.
+    constexpr std::size_t kParts = 3;
+    constexpr std::size_t kPartsFrom = 32768;
+    bool fits = true;
+    if (n >= kPartsFrom) {
+        std::thread parts[kParts - 1];
+        bool partFits[kParts] = {true, true, true};
+        const auto edge = [&](std::size_t k) { return blocks * k / kParts; };
+        for (std::size_t k = 1; k < kParts; ++k) {
+            try {
+                parts[k - 1] = std::thread([&, k] { partFits[k] = pack(edge(k), edge(k + 1)); });
+            } catch (const std::system_error&) {
+                partFits[k] = pack(edge(k), edge(k + 1));
+            }
+        }
+        partFits[0] = pack(0, edge(1));
+        for (std::thread& t : parts) {
+            if (t.joinable()) t.join();
+        }
+        for (bool f : partFits) fits = fits && f;
+    } else {
+        fits = pack(0, blocks);
+    }
+    if (fits) return;
+    std::vector<std::int32_t>().swap(m_blockDays);
+    std::vector<std::uint16_t>().swap(m_dayOffsets);
+    std::vector<std::uint16_t>().swap(m_hundredths);
+    PackEachEntry(logEntries);
+}
+
+void LogSeries::PackEachEntry(const std::vector<HistoryEntry>& logEntries) {
     const std::size_t n = m_size;
     m_blockDays.reserve((n + kMarkStep - 1) / kMarkStep);
     m_dayOffsets.reserve(n);

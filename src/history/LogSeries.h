@@ -57,6 +57,7 @@ public:
 private:
     friend class TrendWalk;
     void PackDaysAndWeights(const std::vector<HistoryEntry>& logEntries);
+    void PackEachEntry(const std::vector<HistoryEntry>& logEntries);
     void MarkTrendAndHeights(const std::vector<HistoryEntry>& logEntries);
     struct HeightRun {
         std::uint32_t From;  // the first index of the run
