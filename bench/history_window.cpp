@@ -67,6 +67,8 @@ int main(int argc, char* argv[]) {
     const double first = double(timer.nsecsElapsed()) / 1e6;
     std::printf("first paint (read + 90 天)    %7.2f ms\n", first);
     std::printf("entries shown on 90 天       %7zu\n", window.Shown().Entries.size());
+    // --first-paint: that alone, for a start of its own each time (the script's runs).
+    if (QCoreApplication::arguments().contains(QStringLiteral("--first-paint"))) return 0;
     Rest();
     std::printf("VmRSS on 90 天               %7.1f MB\n", ResidentMb());
 
