@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -15,6 +16,7 @@
 
 #include "history/widgets/frmHistory.h"
 #include "mainwindow/PlatformChoice.h"
+#include "mainwindow/frmVorn.h"
 #include "widgets/Application.h"
 
 namespace {
@@ -57,12 +59,34 @@ int main(int argc, char* argv[]) {
     UseDesignedLook();
     InstallTranslations(app);
     const int runs = 21;
-    std::printf("VmRSS before the window      %7.1f MB\n", ResidentMb());
 
+    // As in the program: the main window is up, and Ctrl+H opens the history window, so the
+    // first paint holds what opening the window costs, not the process's first steps.
+    frmVorn main;
+    main.show();
+    Settle(main);
+    Rest();
+    std::printf("VmRSS before the window      %7.1f MB\n", ResidentMb());
+    QAction* open = nullptr;
+    for (QAction* a : main.findChildren<QAction*>()) {
+        if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_H)) open = a;
+    }
+    if (!open) {
+        std::fprintf(stderr, "history_window: the main window has no Ctrl+H\n");
+        return 1;
+    }
     QElapsedTimer timer;
     timer.start();
-    frmHistory window([] { return HistoryChart::Method{}; });
-    window.show();
+    open->trigger();
+    frmHistory* opened = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* h = qobject_cast<frmHistory*>(w)) opened = h;
+    }
+    if (!opened) {
+        std::fprintf(stderr, "history_window: Ctrl+H opened no history window\n");
+        return 1;
+    }
+    frmHistory& window = *opened;
     Settle(window);
     const double first = double(timer.nsecsElapsed()) / 1e6;
     std::printf("first paint (read + 90 天)    %7.2f ms\n", first);
