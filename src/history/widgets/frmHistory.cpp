@@ -256,10 +256,14 @@ frmHistory::frmHistory(std::function<HistoryChart::Method()> method, QScreen* sc
     setFont(MingFont(9.75));
     BuildControls();
     if (record.valid()) {
-        // While the record is still being read: the style's polish and the layout's sizes,
-        // which the first show would otherwise work out after it.
+        // While the record is still being read: the style's polish and each control's own
+        // sizes (its text's metrics), which the first show would otherwise work out after it.
+        // The layouts are left alone, so that none keeps a size from before the figures.
         ensurePolished();
-        if (layout()) layout()->activate();
+        for (QWidget* w : findChildren<QWidget*>()) {
+            (void)w->minimumSizeHint();
+            (void)w->sizeHint();
+        }
     }
     ShowPrepared(record.valid() ? record.get() : Prepare(LoadRecord(m_path, m_logPath)));
 }
