@@ -95,29 +95,35 @@ void LogSeries::PackDaysAndWeights(const std::vector<HistoryEntry>& logEntries) 
     m_blockDays.resize(blocks);
     m_dayOffsets.resize(n);
     m_hundredths.resize(n);
-    // Blocks from..to in the small forms; false where an entry does not fit them.
+    // Blocks from..to in the small forms, each form as far as its entries fit it.
+    struct Fit {
+        bool Days = true, Weights = true;
+    };
     const auto pack = [&](std::size_t from, std::size_t to) {
-        for (std::size_t b = from; b < to; ++b) {
+        Fit fit;
+        for (std::size_t b = from; b < to && (fit.Days || fit.Weights); ++b) {
             const std::size_t begin = b * kMarkStep, end = std::min(n, begin + kMarkStep);
             const qint64 first = logEntries[begin].Date.toJulianDay();
             m_blockDays[b] = static_cast<std::int32_t>(first);
             for (std::size_t i = begin; i < end; ++i) {
                 const qint64 offset = logEntries[i].Date.toJulianDay() - first;
-                const std::optional<std::uint16_t> weight = PackedWeight(logEntries[i].Weight);
-                if (offset > UINT16_MAX || !weight) return false;
-                m_dayOffsets[i] = static_cast<std::uint16_t>(offset);
-                m_hundredths[i] = *weight;
+                fit.Days = fit.Days && offset <= UINT16_MAX;
+                if (fit.Days) m_dayOffsets[i] = static_cast<std::uint16_t>(offset);
+                const std::optional<std::uint16_t> weight =
+                    fit.Weights ? PackedWeight(logEntries[i].Weight) : std::nullopt;
+                fit.Weights = fit.Weights && weight.has_value();
+                if (fit.Weights) m_hundredths[i] = *weight;
             }
         }
-        return true;
+        return fit;
     };
     // A long log in parts side by side: each writes its own blocks.
     constexpr std::size_t kParts = 3;
     constexpr std::size_t kPartsFrom = 32768;
-    bool fits = true;
+    Fit fit;
     if (n >= kPartsFrom) {
         std::thread parts[kParts - 1];
-        bool partFits[kParts] = {true, true, true};
+        Fit partFits[kParts];
         const auto edge = [&](std::size_t k) { return blocks * k / kParts; };
         for (std::size_t k = 1; k < kParts; ++k) {
             try {
@@ -130,58 +136,30 @@ void LogSeries::PackDaysAndWeights(const std::vector<HistoryEntry>& logEntries) 
         for (std::thread& t : parts) {
             if (t.joinable()) t.join();
         }
-        for (bool f : partFits) fits = fits && f;
+        for (const Fit& f : partFits) {
+            fit.Days = fit.Days && f.Days;
+            fit.Weights = fit.Weights && f.Weights;
+        }
     } else {
-        fits = pack(0, blocks);
+        fit = pack(0, blocks);
     }
-    if (fits) return;
-    std::vector<std::int32_t>().swap(m_blockDays);
-    std::vector<std::uint16_t>().swap(m_dayOffsets);
-    std::vector<std::uint16_t>().swap(m_hundredths);
-    PackEachEntry(logEntries);
-}
-
-void LogSeries::PackEachEntry(const std::vector<HistoryEntry>& logEntries) {
-    const std::size_t n = m_size;
-    m_blockDays.reserve((n + kMarkStep - 1) / kMarkStep);
-    m_dayOffsets.reserve(n);
-    m_hundredths.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const HistoryEntry& e = logEntries[i];
-        const qint64 day = e.Date.toJulianDay();
-        Q_ASSERT(day >= INT32_MIN && day <= INT32_MAX);
-        if (i % kMarkStep == 0 && !m_wholeDays) {
-            m_blockDays.push_back(static_cast<std::int32_t>(day));
-        }
-        // The small forms as long as they hold; the first entry they cannot hold turns the
-        // series to whole days or single-precision weights, the entries before included.
-        if (!m_wholeDays && day - m_blockDays.back() > UINT16_MAX) {
-            m_days.reserve(n);
-            for (std::size_t k = 0; k < i; ++k)
-                m_days.push_back(std::int32_t(m_blockDays[k / kMarkStep] + m_dayOffsets[k]));
-            std::vector<std::int32_t>().swap(m_blockDays);
-            std::vector<std::uint16_t>().swap(m_dayOffsets);
-            m_wholeDays = true;
-        }
-        if (!m_wholeDays) {
-            m_dayOffsets.push_back(static_cast<std::uint16_t>(day - m_blockDays.back()));
-        } else {
+    // A form that does not hold every entry gives way to the whole values, for all of them.
+    if (!fit.Days) {
+        m_days.reserve(n);
+        for (const HistoryEntry& e : logEntries) {
+            const qint64 day = e.Date.toJulianDay();
+            Q_ASSERT(day >= INT32_MIN && day <= INT32_MAX);
             m_days.push_back(static_cast<std::int32_t>(day));
         }
-        const std::optional<std::uint16_t> packed =
-            m_floatWeights ? std::nullopt : PackedWeight(e.Weight);
-        if (!m_floatWeights && !packed) {
-            m_weights.reserve(n);
-            for (std::size_t k = 0; k < i; ++k)
-                m_weights.push_back(static_cast<float>(double(m_hundredths[k]) / 100));
-            std::vector<std::uint16_t>().swap(m_hundredths);
-            m_floatWeights = true;
-        }
-        if (!m_floatWeights) {
-            m_hundredths.push_back(*packed);
-        } else {
-            m_weights.push_back(e.Weight);
-        }
+        std::vector<std::int32_t>().swap(m_blockDays);
+        std::vector<std::uint16_t>().swap(m_dayOffsets);
+        m_wholeDays = true;
+    }
+    if (!fit.Weights) {
+        m_weights.reserve(n);
+        for (const HistoryEntry& e : logEntries) m_weights.push_back(e.Weight);
+        std::vector<std::uint16_t>().swap(m_hundredths);
+        m_floatWeights = true;
     }
 }
 

@@ -51,13 +51,12 @@ public:
     std::size_t LowerBound(const QDate& date) const;
     std::size_t UpperBound(const QDate& date) const;
     std::vector<HistoryEntry> Entries() const;
-    // Bytes held, for the window's figures and the tests.
+    // Bytes held: what the memory bound of the tests counts.
     std::size_t Bytes() const;
 
 private:
     friend class TrendWalk;
     void PackDaysAndWeights(const std::vector<HistoryEntry>& logEntries);
-    void PackEachEntry(const std::vector<HistoryEntry>& logEntries);
     void MarkTrendAndHeights(const std::vector<HistoryEntry>& logEntries);
     struct HeightRun {
         std::uint32_t From;  // the first index of the run
@@ -132,9 +131,6 @@ public:
     float WeightAt(std::size_t i) const { return m_series->Weight(m_begin + i); }
     iterator begin() const { return {m_series, m_begin}; }
     iterator end() const { return {m_series, m_end}; }
-    std::vector<HistoryEntry> ToVector() const { return {begin(), end()}; }
-    const LogSeries* Series() const { return m_series; }
-    std::size_t First() const { return m_begin; }
     friend bool operator==(const EntrySpan& a, const EntrySpan& b);
 
 private:
@@ -192,7 +188,6 @@ public:
     double back() const { return (*this)[size() - 1]; }
     iterator begin() const { return {m_series, m_begin, m_end}; }
     iterator end() const { return {m_series, m_end, m_end}; }
-    std::vector<double> ToVector() const { return {begin(), end()}; }
 
 private:
     const LogSeries* m_series = nullptr;
